@@ -1,0 +1,119 @@
+// frame.cpp - pixel access, lines and fills on the 24-bit off-screen picture.
+#include "app/frame.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+
+namespace zelvik {
+
+namespace {
+
+void StoreColour(std::uint8_t* pixel, Colour colour)
+{
+    if (colour & 0x80000000u) colour = 0;
+    pixel[0] = static_cast<std::uint8_t>(colour >> 16);
+    pixel[1] = static_cast<std::uint8_t>(colour >> 8);
+    pixel[2] = static_cast<std::uint8_t>(colour);
+}
+
+}  // namespace
+
+void Frame::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
+    const std::size_t total = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    if (total != bytes_.size()) {
+        std::vector<std::uint8_t> fresh(total);  // may throw; the old picture then stays as it was
+        bytes_.swap(fresh);
+    }
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
+}
+
+void Frame::Free()
+{
+    std::vector<std::uint8_t>().swap(bytes_);
+    width_ = height_ = 0;
+    stride_ = 0;
+}
+
+Colour Frame::ReadPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kInvalidColour;
+    const std::uint8_t* p = bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x;
+    return MakeColour(p[2], p[1], p[0]);
+}
+
+void Frame::WritePixel(int x, int y, Colour colour)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    StoreColour(bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x, colour);
+}
+
+RowBytes Frame::Row(int y)
+{
+    assert(y >= 0 && y < height_ && "row views exist only for rows 0..H-1");
+    return RowBytes{bytes_.data() + y * stride_, width_};
+}
+
+FrameView Frame::View()
+{
+    return FrameView{bytes_.data(), width_, height_, stride_};
+}
+
+void Frame::MoveTo(int x, int y)
+{
+    penX_ = x;
+    penY_ = y;
+}
+
+void Frame::LineTo(int x, int y)
+{
+    // Bresenham from the current point, end point excluded. Horizontal runs go through FillRect.
+    const int x0 = penX_, y0 = penY_;
+    penX_ = x;
+    penY_ = y;
+    if (y0 == y) {
+        if (x > x0) FillRect(x0, y, x, y + 1, penColour_);
+        else if (x < x0) FillRect(x + 1, y, x0 + 1, y + 1, penColour_);
+        return;
+    }
+    const long long dx = std::llabs(static_cast<long long>(x) - x0);
+    const long long dy = -std::llabs(static_cast<long long>(y) - y0);
+    const int sx = x0 < x ? 1 : -1;
+    const int sy = y0 < y ? 1 : -1;
+    long long err = dx + dy;
+    long long cx = x0, cy = y0;
+    while (cx != x || cy != y) {
+        if (cx >= 0 && cy >= 0 && cx < width_ && cy < height_)
+            WritePixel(static_cast<int>(cx), static_cast<int>(cy), penColour_);
+        const long long e2 = 2 * err;
+        if (e2 >= dy) { err += dy; cx += sx; }
+        if (e2 <= dx) { err += dx; cy += sy; }
+    }
+}
+
+void Frame::FillRect(int left, int top, int right, int bottom, Colour colour)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left >= right || top >= bottom) return;
+    std::uint8_t pixel[3];
+    StoreColour(pixel, colour);
+    for (int y = top; y < bottom; ++y) {
+        std::uint8_t* p = bytes_.data() + y * stride_ + std::ptrdiff_t{3} * left;
+        for (int x = left; x < right; ++x, p += 3) {
+            p[0] = pixel[0];
+            p[1] = pixel[1];
+            p[2] = pixel[2];
+        }
+    }
+}
+
+}  // namespace zelvik

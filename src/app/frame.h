@@ -1,0 +1,84 @@
+// frame.h - the 24-bit off-screen picture every drawing operation works on.
+//
+// W x H pixels, 3 bytes a pixel in the order blue, green, red; each row is padded to a multiple of
+// 4 bytes and no operation touches the padding. The buffer is allocated by SetSize only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/colour.h"
+
+namespace zelvik {
+
+// The pixel formats a frame can be tagged with. Storage is always 24-bit; the tag exists because
+// the byte-wise effects check it (FrameBytesPerPixel) and must refuse formats they cannot handle.
+enum class PixelFormat {
+    Device,
+    Bits1,
+    Bits4,
+    Bits8,
+    Bits15,         // 16 bits in the 5-5-5 layout
+    Bits16,         // 16 bits with 5-6-5 bit fields
+    Bits24,
+    Bits32,         // plain, no bit-field masks
+    Bits32Masked,   // with bit-field masks
+    Custom,
+};
+
+// One row: width pixels of 3 bytes each. Callers never step past 3 * width bytes.
+struct RowBytes {
+    std::uint8_t* bytes;
+    int width;
+};
+
+// The whole picture as plain memory, for the whole-frame passes.
+struct FrameView {
+    std::uint8_t* bytes;
+    int width;
+    int height;
+    std::ptrdiff_t stride;  // bytes from one row to the next, a multiple of 4
+};
+
+class Frame {
+public:
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::ptrdiff_t Stride() const { return stride_; }
+
+    PixelFormat Format() const { return format_; }
+    void SetPixelFormat(PixelFormat format) { format_ = format; }
+
+    // Reallocates to width x height (negative sizes count as 0); the only call that allocates.
+    // On allocation failure it throws and the frame keeps its previous size and pixels.
+    void SetSize(int width, int height);
+    void Free();
+
+    Colour ReadPixel(int x, int y) const;              // kInvalidColour outside the frame
+    void WritePixel(int x, int y, Colour colour);      // ignored outside; a set top bit writes black
+
+    RowBytes Row(int y);                               // callers ask only for 0 <= y < height
+    FrameView View();
+    const std::uint8_t* Bytes() const { return bytes_.data(); }
+
+    // The frame's pen: lines are 1 pixel wide and leave out their end point.
+    void SetPenColour(Colour colour) { penColour_ = colour; }
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+
+    // Paints left <= x < right, top <= y < bottom, clipped to the frame.
+    void FillRect(int left, int top, int right, int bottom, Colour colour);
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::ptrdiff_t stride_ = 0;
+    PixelFormat format_ = PixelFormat::Bits24;
+    std::vector<std::uint8_t> bytes_;
+    Colour penColour_ = 0;
+    int penX_ = 0;
+    int penY_ = 0;
+};
+
+}  // namespace zelvik

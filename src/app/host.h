@@ -1,0 +1,59 @@
+// host.h - what a host (the Qt window, the virtual window) offers the form.
+//
+// The form's logic asks its host only for what a window system gives: sizes, the caption,
+// showing the frame, timers, dialogs and closing. Hosts call into the form through Guarded().
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/colour.h"
+#include "app/form_timer.h"
+
+namespace zelvik {
+
+class Frame;
+
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+class Host : public TimerScheduler {
+public:
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+
+    // Outer bounds: frame and title bar included. A size change runs the form's FormResize at once
+    // (through the host's resize handling), before the setter returns.
+    virtual WindowBounds Bounds() const = 0;
+    virtual void SetLeft(int left) = 0;
+    virtual void SetTop(int top) = 0;
+    virtual void SetWidth(int width) = 0;
+    virtual void SetHeight(int height) = 0;
+
+    virtual ScreenSize PrimaryScreen() const = 0;
+
+    virtual void SetCaption(const std::string& caption) = 0;
+    virtual void PresentFrame(const Frame& frame) = 0;  // copy to the client area at (0, 0)
+    virtual void Close() = 0;                           // ends the program once the handler returns
+
+    // Modal boxes. Timer ticks and repaints go on while they are open.
+    virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;  // OK only, no icon
+    virtual void ShowErrorBox(const std::string& message) = 0;  // the standard box for an escaped error
+    // The colour chooser, opened at `initial` with 15 custom colours; the chosen colour, or nothing if cancelled.
+    virtual std::optional<Colour> ExecuteColorDialog(Colour initial, const std::array<Colour, 15>& customColours) = 0;
+
+protected:
+    ~Host() = default;
+};
+
+}  // namespace zelvik

@@ -1,0 +1,159 @@
+// virtual_host.cpp - the virtual clock, the virtual window and the scripted dialogs.
+#include "headless/virtual_host.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace zelvik {
+
+VirtualHost::VirtualHost(const VirtualHostOptions& options)
+    : clientWidth_(std::max(options.clientWidth, 0)),
+      clientHeight_(std::max(options.clientHeight, 0)),
+      screenWidth_(options.screenWidth),
+      screenHeight_(options.screenHeight),
+      form_(*this)
+{
+    caption_ = form_.Caption();
+}
+
+void VirtualHost::Start(std::uint32_t seedMilliseconds)
+{
+    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
+    // Centred on the desktop (here: the primary screen) at the first show.
+    const WindowBounds bounds = Bounds();
+    left_ = std::max(0, (screenWidth_ - bounds.width) / 2);
+    top_ = std::max(0, (screenHeight_ - bounds.height) / 2);
+    shown_ = true;
+    now_ = 0;
+    for (int i = 0; i < kTimerCount; ++i) Schedule(static_cast<TimerId>(i));
+    FinishIfClosed();
+}
+
+WindowBounds VirtualHost::Bounds() const
+{
+    return {left_, top_, clientWidth_ + kFrameWidth, clientHeight_ + kFrameHeight};
+}
+
+void VirtualHost::SetWidth(int width)
+{
+    Resize(std::max(width - kFrameWidth, 0), clientHeight_);
+}
+
+void VirtualHost::SetHeight(int height)
+{
+    Resize(clientWidth_, std::max(height - kFrameHeight, 0));
+}
+
+void VirtualHost::Resize(int clientWidth, int clientHeight)
+{
+    if (clientWidth == clientWidth_ && clientHeight == clientHeight_) return;
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    form_.Guarded([&] { form_.FormResize(); });
+}
+
+void VirtualHost::ShowMessageBox(const std::string& caption, const std::string& text)
+{
+    messages_.push_back({caption, text});
+}
+
+void VirtualHost::ShowErrorBox(const std::string& message)
+{
+    messages_.push_back({"Zelvik", message});
+}
+
+std::optional<Colour> VirtualHost::ExecuteColorDialog(Colour, const std::array<Colour, 15>&)
+{
+    return colorAnswer_;
+}
+
+void VirtualHost::Schedule(TimerId id)
+{
+    const FormTimer& timer = form_.TimerById(id);
+    auto& due = due_[static_cast<int>(id)];
+    if (shown_ && timer.Ticks()) due = now_ + timer.Interval();
+    else due.reset();
+}
+
+void VirtualHost::TimerChanged(TimerId id)
+{
+    Schedule(id);
+}
+
+void VirtualHost::Wait(std::uint64_t milliseconds)
+{
+    const std::uint64_t end = now_ + milliseconds;
+    while (!closed_) {
+        int next = -1;
+        for (int i = 0; i < kTimerCount; ++i)
+            if (due_[i] && *due_[i] <= end && (next < 0 || *due_[i] < *due_[next])) next = i;
+        if (next < 0) break;
+        const TimerId id = static_cast<TimerId>(next);
+        now_ = *due_[next];
+        *due_[next] += form_.TimerById(id).Interval();  // a handler that restarts it reschedules
+        form_.Guarded([&] { form_.TimerTick(id); });
+        FinishIfClosed();
+    }
+    if (!closed_) now_ = end;
+}
+
+void VirtualHost::Key(std::uint16_t key, ShiftState shift)
+{
+    if (closed_) return;
+    form_.Guarded([&] { form_.KeyPress(key, shift); });
+    FinishIfClosed();
+}
+
+void VirtualHost::Click(const std::string& itemName)
+{
+    if (closed_) return;
+    MenuItem* item = form_.PopupMenu1.Find(itemName);
+    if (item == nullptr || item == &form_.PopupMenu1 || item->OnClick == nullptr)
+        throw std::invalid_argument("no menu command named '" + itemName + "'");
+    form_.Guarded([&] { form_.Click(*item); });
+    FinishIfClosed();
+}
+
+void VirtualHost::MousePress(int x, int y)
+{
+    if (closed_) return;
+    leftButton_ = true;
+    form_.Guarded([&] { form_.FormMouseDown(MouseButton::Left, ssLeft, x, y); });
+}
+
+void VirtualHost::MouseDrag(int x, int y)
+{
+    if (closed_) return;
+    leftButton_ = true;
+    form_.Guarded([&] { form_.FormMouseMove(ssLeft, x, y); });
+}
+
+void VirtualHost::MouseRelease(int x, int y)
+{
+    if (closed_) return;
+    leftButton_ = false;
+    (void)x;
+    (void)y;
+}
+
+void VirtualHost::ResizeClient(int width, int height)
+{
+    if (closed_) return;
+    Resize(std::max(width, 0), std::max(height, 0));
+}
+
+void VirtualHost::Paint()
+{
+    if (closed_) return;
+    form_.Guarded([&] { form_.FormPaint(); });
+}
+
+void VirtualHost::FinishIfClosed()
+{
+    if (!closeRequested_ || closed_) return;
+    closed_ = true;
+    for (auto& due : due_) due.reset();
+    form_.Guarded([&] { form_.FormDestroy(); });
+}
+
+}  // namespace zelvik

@@ -1,0 +1,106 @@
+// virtual_host.h - a host with no display: a virtual clock, a virtual window and scripted dialogs.
+//
+// It runs the very handlers the Qt window runs; tests, benchmarks and zelvik-render drive it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form.h"
+#include "app/host.h"
+
+namespace zelvik {
+
+struct VirtualHostOptions {
+    int clientWidth = 160;
+    int clientHeight = 160;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+};
+
+struct RecordedMessage {
+    std::string caption;
+    std::string text;
+};
+
+class VirtualHost final : public Host {
+public:
+    static constexpr int kFrameWidth = 8;    // outer width - client width
+    static constexpr int kFrameHeight = 27;  // outer height - client height
+
+    explicit VirtualHost(const VirtualHostOptions& options = {});
+
+    TForm1& Form() { return form_; }
+
+    // FormCreate with the given clock reading, then the show: the window is centred on the
+    // desktop and time 0 starts; timers enabled by then start their first period.
+    void Start(std::uint32_t seedMilliseconds);
+
+    // Advances the clock, firing every tick due at or before now + ms in order of due time
+    // (same time: Timer1..Timer4). Stops early once the window is closed.
+    void Wait(std::uint64_t milliseconds);
+    std::uint64_t Now() const { return now_; }
+
+    // Window-system events, each through the form's guard.
+    void Key(std::uint16_t key, ShiftState shift);
+    void Click(const std::string& itemName);  // false-free: throws std::invalid_argument for an unknown name
+    void MousePress(int x, int y);
+    void MouseDrag(int x, int y);
+    void MouseRelease(int x, int y);
+    void ResizeClient(int width, int height);  // as the window system resizes; same size: nothing
+    void Paint();
+
+    // How the colour dialog answers from now on: a colour, or cancel (std::nullopt).
+    void AnswerColorDialog(std::optional<Colour> answer) { colorAnswer_ = answer; }
+
+    bool Closed() const { return closed_; }
+    const std::vector<RecordedMessage>& Messages() const { return messages_; }
+    std::uint64_t PresentCount() const { return presents_; }
+    const std::string& WindowCaption() const { return caption_; }
+    std::optional<std::uint64_t> NextDue(TimerId id) const { return due_[static_cast<int>(id)]; }
+
+    // Host
+    int ClientWidth() const override { return clientWidth_; }
+    int ClientHeight() const override { return clientHeight_; }
+    WindowBounds Bounds() const override;
+    void SetLeft(int left) override { left_ = left; }
+    void SetTop(int top) override { top_ = top; }
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    ScreenSize PrimaryScreen() const override { return {screenWidth_, screenHeight_}; }
+    void SetCaption(const std::string& caption) override { caption_ = caption; }
+    void PresentFrame(const Frame&) override { ++presents_; }
+    void Close() override { closeRequested_ = true; }
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void ShowErrorBox(const std::string& message) override;
+    std::optional<Colour> ExecuteColorDialog(Colour initial, const std::array<Colour, 15>& customColours) override;
+    void TimerChanged(TimerId id) override;
+
+private:
+    void Schedule(TimerId id);
+    void FinishIfClosed();
+    void Resize(int clientWidth, int clientHeight);
+
+    int clientWidth_;
+    int clientHeight_;
+    int screenWidth_;
+    int screenHeight_;
+    int left_ = 213;
+    int top_ = 107;
+    std::string caption_;
+    bool shown_ = false;
+    bool closeRequested_ = false;
+    bool closed_ = false;
+    bool leftButton_ = false;
+    std::uint64_t now_ = 0;
+    std::uint64_t presents_ = 0;
+    std::array<std::optional<std::uint64_t>, kTimerCount> due_{};
+    std::optional<Colour> colorAnswer_;
+    std::vector<RecordedMessage> messages_;
+    TForm1 form_;  // last: it is built on the host above and destroyed before it
+};
+
+}  // namespace zelvik
