@@ -1,0 +1,21 @@
+// blur_kernel.h - the byte-wise passes behind the blur and the fade, over plain frame memory.
+#pragma once
+
+#include "app/frame.h"
+
+namespace zelvik {
+
+// Averages every byte of the interior (rows 1..H-2, pixels 1..W-2) in place, top to bottom and
+// left to right: a byte becomes (above + below + left + right) >> 2, where above and left already
+// hold this pass's new values. bpp is the number of bytes per pixel (1..4). Touches only the
+// bpp * W pixel bytes of each row, never the padding.
+void BlurInterior(FrameView frame, int bytesPerPixel);
+
+// Halves every pixel byte (bpp * W bytes a row), leaving row padding alone.
+void HalveBytes(FrameView frame, int bytesPerPixel);
+
+// The plain definitions, kept as the reference the fast paths are tested against.
+void BlurInteriorReference(FrameView frame, int bytesPerPixel);
+void HalveBytesReference(FrameView frame, int bytesPerPixel);
+
+}  // namespace zelvik
