@@ -16,6 +16,7 @@
 #include "app/random_int.h"
 #include "app/shift_state.h"
 #include "menu/menu_item.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik {
 
@@ -151,6 +152,7 @@ public:
     FormTimer Timer4{TimerId::Timer4, true, 50};
     MenuItem PopupMenu1;  // the root; its Items are the top level
     ColorDialogState ColorDialog1;
+    OemKeyNames KeyNames;  // the keyboard layout's names for the three OEM keys, set by the host
 
     std::int32_t RandomInt(std::int32_t n) { return Random.RandomInt(n); }
 

@@ -7,6 +7,7 @@
 
 #include "app/form.h"
 #include "app/wrap.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik {
 namespace {
@@ -187,7 +188,7 @@ void PaintMenuItem(const MenuItem& item, Canvas& canvas, const ItemRect& rect, u
 
 void TForm1::POPUPAdvancedDrawItem(MenuItem& sender, Canvas& canvas, const ItemRect& rect, unsigned state)
 {
-    PaintMenuItem(sender, canvas, rect, state, ShortCutText(sender.ShortCut));
+    PaintMenuItem(sender, canvas, rect, state, ShortCutToText(sender.ShortCut, KeyNames));
 }
 
 void TForm1::exit1MeasureItem(MenuItem& /*sender*/, Canvas& /*canvas*/, int& width, int& /*height*/)

@@ -22,8 +22,4 @@ constexpr unsigned odsDefault = 32;
 void PaintMenuItem(const MenuItem& item, Canvas& canvas, const ItemRect& rect, unsigned state,
                    const std::string& shortCutText);
 
-// The display text of a ShortCut value ("Ctrl+F1", "Esc"; empty for 0). Defined in
-// menu/shortcut_text.cpp.
-std::string ShortCutText(std::uint16_t shortCut);
-
 }  // namespace zelvik

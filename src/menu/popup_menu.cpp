@@ -1,9 +1,11 @@
 // popup_menu.cpp - PopupMenu1's item table: every item in menu order with its start state.
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "app/form.h"
 #include "app/shift_state.h"
+#include "menu/brush_pictures.h"
 
 namespace zelvik {
 namespace {
@@ -172,6 +174,9 @@ MenuItem BuildPopupMenu()
     MenuItem root;
     root.Name = "PopupMenu1";
     AddItems(root, kTopLevelLevel);
+    // The Brush style items show their brush beside the caption.
+    const std::pair<const char*, int> pictures[] = {{"dot1", 0}, {"cross1", 1}, {"asteric1", 2}, {"bar1", 3}};
+    for (const auto& [name, shape] : pictures) root.Find(name)->Bitmap = &BrushPictureFor(shape);
     return root;
 }
 

@@ -297,7 +297,7 @@ TEST(ItemPainter, FormHandlersDrawTheShortcutTextAndWidenBy15)
     RecordingCanvas canvas(72, 48);
     host.Form().POPUPAdvancedDrawItem(item, canvas, ItemRect{L, T, R, T + 18}, 0);
     ASSERT_EQ(canvas.texts.size(), 2u);
-    EXPECT_EQ(canvas.texts[1].text, ShortCutText(item.ShortCut));
+    EXPECT_EQ(canvas.texts[1].text, "Ctrl+1");
     EXPECT_FALSE(canvas.texts[1].text.empty());
 
     int width = 91, height = 19;

@@ -1,10 +1,12 @@
 // The popup menu's items: names, captions, shortcuts, groups, tags, looks and marks at start, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "headless/virtual_host.h"
+#include "menu/brush_pictures.h"
 
 namespace zelvik {
 namespace {
@@ -125,7 +127,10 @@ TEST(MenuTable, EveryItemInMenuOrderWithItsStartState)
         EXPECT_EQ(item.OwnerDrawn, Has(e.flags, 'P'));
         EXPECT_EQ(item.Widened, Has(e.flags, '+'));
         EXPECT_TRUE(item.OnClick == e.onClick);
-        EXPECT_EQ(item.Bitmap, nullptr);
+        // Only the Brush style items carry a picture: the brush they select.
+        const std::vector<std::string> brushes = {"dot1", "cross1", "asteric1", "bar1"};
+        const auto brush = std::find(brushes.begin(), brushes.end(), item.Name);
+        EXPECT_EQ(item.Bitmap, brush == brushes.end() ? nullptr : &BrushPictureFor(int(brush - brushes.begin())));
     }
 }
 
