@@ -242,7 +242,7 @@ TEST_F(Commands, BackgroundColourRestartsOnlyForANewColour)
     EXPECT_EQ(host.Form().ColorDialog1.Color, 0x0000FFu);  // kept from the last confirmation
 }
 
-TEST(WetEffect, DripSettingsFollowTheClientAreaInThousands)
+TEST(WetEffectCommands, DripSettingsFollowTheClientAreaInThousands)
 {
     struct Case {
         int width, height;
@@ -272,7 +272,7 @@ TEST(WetEffect, DripSettingsFollowTheClientAreaInThousands)
     }
 }
 
-TEST(WetEffect, ValuesAreFixedUntilChosenAgain)
+TEST(WetEffectCommands, ValuesAreFixedUntilChosenAgain)
 {
     VirtualHost host;
     host.Start(1);
@@ -307,7 +307,7 @@ private:
     int width_, height_;
 };
 
-TEST(WetEffect, AreaProductWrapsIn32Bits)
+TEST(WetEffectCommands, AreaProductWrapsIn32Bits)
 {
     struct Case {
         int width, height;
