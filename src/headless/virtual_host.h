@@ -52,6 +52,7 @@ public:
     void MouseRelease(int x, int y);
     void ResizeClient(int width, int height);  // as the window system resizes; same size: nothing
     void Paint();
+    void CloseWindow();  // the title bar's close button: the window closes and FormDestroy runs
 
     // How the colour dialog answers from now on: a colour, or cancel (std::nullopt).
     void AnswerColorDialog(std::optional<Colour> answer) { colorAnswer_ = answer; }
