@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,7 +28,7 @@ constexpr StepSpec kSteps[] = {
     {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
-    {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png"},
+    {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
 };
 
 std::string Quoted(std::string_view text)
@@ -255,6 +256,14 @@ std::vector<Word> ReadScript(const std::string& path)
 }  // namespace
 
 const std::span<const StepSpec> kStepSpecs{kSteps};
+
+const StepSpec& SpecOf(StepKind kind)
+{
+    for (const StepSpec& spec : kStepSpecs)
+        if (spec.kind == kind) return spec;
+    assert(false && "every step kind has a row in kSteps");
+    return kStepSpecs.front();
+}
 
 std::string StepLabel(const Step& step)
 {

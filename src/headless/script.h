@@ -55,8 +55,10 @@ struct StepSpec {
     StepKind kind;
     std::string_view arguments;  // names, blank-separated; their count is the step's arity
     std::string_view help;
+    bool writesFile = false;     // its text is an output path, checked before the run
 };
 extern const std::span<const StepSpec> kStepSpecs;
+const StepSpec& SpecOf(StepKind kind);
 
 struct Options {
     int clientWidth = 160;
