@@ -169,8 +169,8 @@ TEST(RenderScript, UsageListsEveryStep)
 {
     const std::string usage = Usage();
     EXPECT_EQ(usage.rfind("Usage: zelvik-render [options] [step ...]\n", 0), 0u);
-    for (const StepSpec& spec : kStepSpecs)
-        EXPECT_NE(usage.find("\n  " + std::string(spec.word) + " "), std::string::npos) << spec.word;
+    for (const StepWord& row : kStepWords)
+        EXPECT_NE(usage.find("\n  " + std::string(row.word) + " "), std::string::npos) << row.word;
 }
 
 }  // namespace
