@@ -91,6 +91,7 @@ void VirtualHost::Wait(std::uint64_t milliseconds)
         const TimerId id = static_cast<TimerId>(next);
         now_ = *due_[next];
         *due_[next] += form_.TimerById(id).Interval();  // a handler that restarts it reschedules
+        if (tickObserver_) tickObserver_(id);
         form_.Guarded([&] { form_.TimerTick(id); });
         FinishIfClosed();
     }
@@ -119,6 +120,7 @@ void VirtualHost::MousePress(int x, int y)
     if (closed_) return;
     leftButton_ = true;
     form_.Guarded([&] { form_.FormMouseDown(MouseButton::Left, ssLeft, x, y); });
+    FinishIfClosed();
 }
 
 void VirtualHost::MouseDrag(int x, int y)
@@ -126,6 +128,7 @@ void VirtualHost::MouseDrag(int x, int y)
     if (closed_) return;
     leftButton_ = true;
     form_.Guarded([&] { form_.FormMouseMove(ssLeft, x, y); });
+    FinishIfClosed();
 }
 
 void VirtualHost::MouseRelease(int x, int y)
@@ -140,12 +143,20 @@ void VirtualHost::ResizeClient(int width, int height)
 {
     if (closed_) return;
     Resize(std::max(width, 0), std::max(height, 0));
+    FinishIfClosed();
 }
 
 void VirtualHost::Paint()
 {
     if (closed_) return;
     form_.Guarded([&] { form_.FormPaint(); });
+    FinishIfClosed();
+}
+
+void VirtualHost::CloseWindow()
+{
+    closeRequested_ = true;
+    FinishIfClosed();
 }
 
 void VirtualHost::FinishIfClosed()

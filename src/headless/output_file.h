@@ -1,0 +1,25 @@
+// output_file.h - files zelvik-render writes: checked before the run, replaced whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace zelvik::render {
+
+// A file that cannot be written; the message names the path and the reason.
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OutputError unless a file at path could be created or replaced now: its folder exists,
+// is a folder and is writable, and path is not a folder itself.
+void CheckWritable(const std::string& path);
+
+// Writes bytes to a fresh temporary file in path's folder and renames it over path, so a reader
+// sees the old file or the complete new one, never a part. On failure nothing is left behind.
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace zelvik::render

@@ -1,0 +1,53 @@
+// render_main.cpp - zelvik-render: plays a scenario on the virtual host and writes pictures and state.
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "headless/runner.h"
+#include "headless/script.h"
+
+namespace {
+
+// Milliseconds since midnight, universal time: what the form seeds its generator with.
+std::uint32_t ClockSeed()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
+    const auto day = static_cast<long long>(zelvik::render::kMillisecondsPerDay);
+    return static_cast<std::uint32_t>(((ms % day) + day) % day);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace zelvik::render;
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    try {
+        Scenario scenario;
+        try {
+            scenario = ParseCommandLine(args);
+        } catch (const UsageError& error) {
+            std::cerr << "zelvik-render: " << error.what() << "\n";
+            return 2;
+        }
+        if (scenario.help) {
+            std::cout << Usage();
+            return std::cout ? 0 : 1;
+        }
+        if (!scenario.options.seed) scenario.options.seed = ClockSeed();
+        RunScenario(scenario, std::cout);
+        return 0;
+    } catch (const RunError& error) {
+        std::cerr << "zelvik-render: " << error.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zelvik-render: out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "zelvik-render: " << error.what() << "\n";
+    }
+    return 1;
+}

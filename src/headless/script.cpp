@@ -1,0 +1,432 @@
+// script.cpp - parsing zelvik-render's options, steps and script files, with one clear message per fault.
+#include "headless/script.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/form.h"
+
+namespace zelvik::render {
+
+namespace {
+
+constexpr StepWord kSteps[] = {
+    {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick"},
+    {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
+                                    "0..9, F1..F24, Esc, Left, Up, Right, Down, Home, End, or #N (virtual-key code 0..255)"},
+    {"click", StepKind::Click, "ITEM", "run the command of the menu item named ITEM (e.g. Blur2, N80fps1)"},
+    {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767)"},
+    {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held"},
+    {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y)"},
+    {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
+    {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
+    {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
+    {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
+};
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+// A whole decimal number in lo..hi; `what` names it in the message.
+std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi, std::string_view what)
+{
+    const std::string named = what.empty() ? Quoted(word) : std::string(what) + " " + Quoted(word);
+    std::size_t i = 0;
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative) i = 1;
+    if (i == word.size())
+        throw UsageError(named + " is not a whole number");
+    std::int64_t value = 0;
+    bool overflow = false;
+    for (; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c < '0' || c > '9')
+            throw UsageError(named + " is not a whole number");
+        if (value > 100000000000000000) overflow = true;  // keeps value small; any such number is out of range
+        else value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (overflow || value < lo || value > hi)
+        throw UsageError(named + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+    return value;
+}
+
+std::uint64_t FrameBytes(int width, int height)
+{
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
+    return stride * static_cast<std::uint64_t>(height);
+}
+
+void CheckFrameFits(int width, int height)
+{
+    const std::uint64_t bytes = FrameBytes(width, height);
+    if (bytes > kMaxFrameBytes)
+        throw UsageError("a " + std::to_string(width) + "x" + std::to_string(height) + " frame needs " +
+                         std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxFrameBytes) +
+                         " allowed");
+}
+
+void ParseSize(std::string_view word, int& width, int& height)
+{
+    const std::size_t x = word.find_first_of("xX");
+    if (x == std::string_view::npos || x == 0 || x + 1 == word.size())
+        throw UsageError(Quoted(word) + " is not of the form WxH");
+    width = static_cast<int>(ParseNumber(word.substr(0, x), 0, kMaxSide, "width"));
+    height = static_cast<int>(ParseNumber(word.substr(x + 1), 0, kMaxSide, "height"));
+    CheckFrameFits(width, height);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// One word of input with where it came from.
+struct Word {
+    std::string text;
+    std::string origin;
+};
+
+class Parser {
+public:
+    explicit Parser(Scenario& scenario) : scenario_(scenario) {}
+
+    // Parses the steps in words[from..]; returns the index after the step.
+    std::size_t ParseStep(const std::vector<Word>& words, std::size_t at)
+    {
+        Step step;
+        step.position = scenario_.steps.size() + 1;
+        step.origin = words[at].origin;
+        const std::string& word = words[at].text;
+        const StepWord* row = nullptr;
+        for (const StepWord& candidate : kStepWords)
+            if (candidate.word == word) row = &candidate;
+        if (row == nullptr) {
+            std::string label = "step " + std::to_string(step.position);
+            if (!step.origin.empty()) label += " at " + step.origin;
+            throw UsageError(label + ": unknown step " + Quoted(word));
+        }
+        step.kind = row->kind;
+        step.word = std::string(row->word);
+        const std::vector<std::string_view> names = SplitBlanks(row->arguments);
+        std::vector<std::string_view> arguments;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (at + 1 + i >= words.size()) throw UsageError(StepLabel(step) + ": missing " + std::string(names[i]));
+            arguments.push_back(words[at + 1 + i].text);
+        }
+        try {
+            Fill(step, arguments);
+        } catch (const UsageError& error) {
+            throw UsageError(StepLabel(step) + ": " + error.what());
+        }
+        scenario_.steps.push_back(std::move(step));
+        return at + 1 + names.size();
+    }
+
+private:
+    void Fill(Step& step, const std::vector<std::string_view>& args)
+    {
+        switch (step.kind) {
+        case StepKind::Wait:
+            step.numbers[0] = ParseNumber(args[0], 0, static_cast<std::int64_t>(kMaxWait), "MS");
+            return;
+        case StepKind::Key:
+            ParseKeyCombo(args[0], step.key, step.shift);
+            return;
+        case StepKind::Click: {
+            step.text = std::string(args[0]);
+            MenuItem* item = Menu().Find(step.text);
+            if (item == nullptr || item == &Menu()) throw UsageError("no menu item named " + Quoted(step.text));
+            if (item->OnClick == nullptr) throw UsageError("menu item " + Quoted(step.text) + " has no command");
+            return;
+        }
+        case StepKind::Press:
+        case StepKind::Drag:
+        case StepKind::Release:
+            step.numbers[0] = ParseNumber(args[0], -32768, 32767, "X");
+            step.numbers[1] = ParseNumber(args[1], -32768, 32767, "Y");
+            return;
+        case StepKind::Resize: {
+            const int width = static_cast<int>(ParseNumber(args[0], 0, kMaxSide, "W"));
+            const int height = static_cast<int>(ParseNumber(args[1], 0, kMaxSide, "H"));
+            CheckFrameFits(width, height);
+            step.numbers[0] = width;
+            step.numbers[1] = height;
+            return;
+        }
+        case StepKind::Color:
+            step.numbers[0] = ParseNumber(args[0], 0, 255, "R");
+            step.numbers[1] = ParseNumber(args[1], 0, 255, "G");
+            step.numbers[2] = ParseNumber(args[2], 0, 255, "B");
+            return;
+        case StepKind::Cancel:
+            return;
+        case StepKind::Dump:
+            step.text = std::string(args[0]);
+            if (EndsWithIgnoringCase(step.text, ".ppm")) step.format = ImageFormat::Ppm;
+            else if (EndsWithIgnoringCase(step.text, ".png")) step.format = ImageFormat::Png;
+            else throw UsageError(Quoted(step.text) + " ends neither in .ppm nor in .png");
+            if (step.text.back() == '/' || step.text.size() == 4 || step.text.ends_with("/.ppm") ||
+                step.text.ends_with("/.png"))
+                throw UsageError(Quoted(step.text) + " names no file");
+            return;
+        }
+    }
+
+    // The menu as it stands at start, to check item names before anything runs.
+    MenuItem& Menu()
+    {
+        if (!menuBuilt_) {
+            menu_ = BuildPopupMenu();
+            LinkMenuParents(menu_);
+            menuBuilt_ = true;
+        }
+        return menu_;
+    }
+
+    Scenario& scenario_;
+    MenuItem menu_;
+    bool menuBuilt_ = false;
+};
+
+std::vector<Word> ReadScript(const std::string& path)
+{
+    const std::string label = "--script " + Quoted(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
+    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes)
+        throw UsageError(label + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError(label + ": " + std::strerror(errno));
+    std::vector<Word> words;
+    std::string line;
+    std::size_t lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const std::string origin = path + ":" + std::to_string(lineNumber);
+        std::size_t i = 0;
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+        while (i < line.size() && blank(line[i])) ++i;
+        if (i < line.size() && line[i] == '#') continue;
+        while (i < line.size()) {
+            const std::size_t start = i;
+            while (i < line.size() && !blank(line[i])) ++i;
+            words.push_back({line.substr(start, i - start), origin});
+            while (i < line.size() && blank(line[i])) ++i;
+        }
+    }
+    if (in.bad()) throw UsageError(label + ": read failed");
+    return words;
+}
+
+}  // namespace
+
+const std::span<const StepWord> kStepWords{kSteps};
+
+const StepWord& StepWordOf(StepKind kind)
+{
+    for (const StepWord& row : kStepWords)
+        if (row.kind == kind) return row;
+    assert(false && "every step kind has a row in kSteps");
+    return kStepWords.front();
+}
+
+std::string StepLabel(const Step& step)
+{
+    std::string label = "step " + std::to_string(step.position) + " (" + step.word + ")";
+    if (!step.origin.empty()) label += " at " + step.origin;
+    return label;
+}
+
+std::optional<std::uint16_t> ParseKeyName(std::string_view name)
+{
+    struct Named {
+        std::string_view name;
+        std::uint16_t code;
+    };
+    static constexpr Named kNamed[] = {
+        {"Esc", vk::Escape}, {"Left", vk::Left}, {"Up", vk::Up},     {"Right", vk::Right},
+        {"Down", vk::Down},  {"Home", vk::Home}, {"End", vk::End},
+    };
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(c);
+        if (c >= 'a' && c <= 'z') return static_cast<std::uint16_t>(c - 'a' + 'A');
+        if (c >= '0' && c <= '9') return static_cast<std::uint16_t>(c);
+        return std::nullopt;
+    }
+    for (const Named& named : kNamed)
+        if (EqualsIgnoringCase(name, named.name)) return named.code;
+    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+        int number = 0;
+        for (std::size_t i = 1; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return std::nullopt;
+            number = number * 10 + (name[i] - '0');
+        }
+        if (name[1] != '0' && number >= 1 && number <= 24) return static_cast<std::uint16_t>(vk::F1 + number - 1);
+    }
+    return std::nullopt;
+}
+
+void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift)
+{
+    shift = 0;
+    std::string_view rest = combo;
+    for (;;) {
+        const std::size_t plus = rest.find('+');
+        if (plus == std::string_view::npos) break;
+        const std::string_view part = rest.substr(0, plus);
+        ShiftState flag = 0;
+        if (EqualsIgnoringCase(part, "Shift")) flag = ssShift;
+        else if (EqualsIgnoringCase(part, "Ctrl")) flag = ssCtrl;
+        else if (EqualsIgnoringCase(part, "Alt")) flag = ssAlt;
+        else throw UsageError("unknown modifier " + Quoted(part) + " in " + Quoted(combo) + " (Shift, Ctrl or Alt)");
+        if (shift & flag) throw UsageError("modifier " + Quoted(part) + " twice in " + Quoted(combo));
+        shift |= flag;
+        rest = rest.substr(plus + 1);
+    }
+    if (rest.empty()) throw UsageError("no key in " + Quoted(combo));
+    if (rest[0] == '#') {
+        key = static_cast<std::uint16_t>(ParseNumber(rest.substr(1), 0, 255, "virtual-key code"));
+        return;
+    }
+    const std::optional<std::uint16_t> named = ParseKeyName(rest);
+    if (!named) throw UsageError("unknown key " + Quoted(rest));
+    key = *named;
+}
+
+Scenario ParseCommandLine(std::span<const std::string> args)
+{
+    Scenario scenario;
+    Options& options = scenario.options;
+    Parser parser(scenario);
+
+    std::vector<Word> words;
+    for (const std::string& arg : args) words.push_back({arg, ""});
+
+    std::size_t i = 0;
+    while (i < words.size()) {
+        const std::string& word = words[i].text;
+        if (!word.starts_with("--") && word != "-h") {
+            i = parser.ParseStep(words, i);
+            continue;
+        }
+        if (word == "--help" || word == "-h") {
+            scenario.help = true;
+            return scenario;
+        }
+        std::string name = word;
+        std::optional<std::string> value;
+        if (const std::size_t equals = word.find('='); equals != std::string::npos) {
+            name = word.substr(0, equals);
+            value = word.substr(equals + 1);
+        }
+        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--script", "--state"};
+        bool known = false;
+        for (std::string_view option : kValued) known = known || name == option;
+        if (!known) throw UsageError("unknown option " + Quoted(name) + " (see --help)");
+        ++i;
+        if (!value) {
+            if (i >= words.size()) throw UsageError(name + ": missing value");
+            value = words[i].text;
+            ++i;
+        }
+        try {
+            if (name == "--size") ParseSize(*value, options.clientWidth, options.clientHeight);
+            else if (name == "--screen") ParseSize(*value, options.screenWidth, options.screenHeight);
+            else if (name == "--seed")
+                options.seed = static_cast<std::uint32_t>(ParseNumber(*value, 0, kMillisecondsPerDay - 1, ""));
+            else if (name == "--script") {
+                if (value->empty()) throw UsageError("empty file name");
+                options.scripts.push_back(*value);
+            } else if (name == "--state") {
+                if (value->empty()) throw UsageError("empty file name");
+                options.statePath = *value;
+            }
+        } catch (const UsageError& error) {
+            throw UsageError(name + ": " + error.what());
+        }
+    }
+
+    for (const std::string& path : options.scripts) {
+        const std::vector<Word> scriptWords = ReadScript(path);
+        std::size_t at = 0;
+        while (at < scriptWords.size()) at = parser.ParseStep(scriptWords, at);
+    }
+    return scenario;
+}
+
+std::string Usage()
+{
+    std::ostringstream out;
+    out << "Usage: zelvik-render [options] [step ...]\n"
+           "Plays a scenario on Zelvik's window without a display, on a virtual clock, and writes\n"
+           "pictures of the frame and the program state.\n"
+           "\n"
+           "Options\n"
+           "  --size WxH      client size of the main window when it is created (default 160x160)\n"
+           "  --screen WxH    size of the primary screen and of the desktop (default 1024x768)\n"
+           "  --seed N        the clock reading, in ms since midnight (UTC), that seeds the random\n"
+           "                  generator (0..86399999; default: the real clock)\n"
+           "  --script FILE   more steps from FILE, words as on the command line; a line whose first\n"
+           "                  non-blank character is '#' is a comment; they run after the command-line steps\n"
+           "  --state FILE    after the last step write the program state as one JSON object to FILE\n"
+           "                  ('-' = standard output)\n"
+           "  --help          print this text\n"
+           "\n"
+           "Steps (a word, then its arguments as separate words)\n";
+    for (const StepWord& row : kStepWords) {
+        std::string head = "  " + std::string(row.word);
+        if (!row.arguments.empty()) head += " " + std::string(row.arguments);
+        head.resize(std::max<std::size_t>(head.size() + 1, 18), ' ');
+        std::string_view help = row.help;
+        bool first = true;
+        while (!help.empty()) {
+            const std::size_t newline = help.find('\n');
+            out << (first ? head : std::string(18, ' ')) << help.substr(0, newline) << "\n";
+            help = newline == std::string_view::npos ? std::string_view{} : help.substr(newline + 1);
+            first = false;
+        }
+    }
+    out << "\n"
+           "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
+           "Closing the window skips the remaining steps; --state is still written.\n"
+           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage.\n";
+    return out.str();
+}
+
+}  // namespace zelvik::render

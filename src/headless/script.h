@@ -1,0 +1,87 @@
+// script.h - zelvik-render's command line and script files, turned into a checked list of steps.
+//
+// Everything is parsed before anything runs, so bad input fails with one message and no side
+// effects. The step words live in one table (kStepWords); a new step kind is a new row there and
+// a new case in the runner.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/shift_state.h"
+
+namespace zelvik::render {
+
+// Bad command-line or script input; the message names the option or the step.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kMaxSide = 32767;                            // per side, for --size, --screen and resize
+constexpr std::uint64_t kMaxFrameBytes = 1ull << 30;       // one frame (rows padded to 4 bytes)
+constexpr std::uint32_t kMillisecondsPerDay = 86400000;
+constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+
+enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Dump };
+
+enum class ImageFormat { Ppm, Png };
+
+struct Step {
+    StepKind kind = StepKind::Wait;
+    std::string word;              // as the table spells it
+    std::size_t position = 0;      // 1-based over the whole list, command line first
+    std::string origin;            // "FILE:LINE" for a script step, empty for the command line
+    std::array<std::int64_t, 3> numbers{};  // wait: ms; press/drag/release/resize: x y; color: r g b
+    std::string text;              // click: item name; dump: path
+    std::uint16_t key = 0;
+    ShiftState shift = 0;
+    ImageFormat format = ImageFormat::Ppm;
+};
+
+// "step 3 (key)" or "step 3 (key) at demo.txt:4": how messages name a step.
+std::string StepLabel(const Step& step);
+
+struct StepWord {
+    std::string_view word;
+    StepKind kind;
+    std::string_view arguments;  // names, blank-separated; their count is the step's arity
+    std::string_view help;
+    bool writesFile = false;     // its text is an output path, checked before the run
+};
+extern const std::span<const StepWord> kStepWords;
+const StepWord& StepWordOf(StepKind kind);
+
+struct Options {
+    int clientWidth = 160;
+    int clientHeight = 160;
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    std::optional<std::uint32_t> seed;  // unset: the caller reads the real clock
+    std::vector<std::string> scripts;
+    std::optional<std::string> statePath;  // "-" is standard output
+};
+
+struct Scenario {
+    bool help = false;  // --help: print Usage() and do nothing else
+    Options options;
+    std::vector<Step> steps;
+};
+
+// args excludes the program name. Script files named by --script are read here.
+Scenario ParseCommandLine(std::span<const std::string> args);
+std::string Usage();
+
+// Pieces the parser is built from, open for tests and later step kinds.
+std::optional<std::uint16_t> ParseKeyName(std::string_view name);
+void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift);  // throws UsageError (no label)
+
+}  // namespace zelvik::render

@@ -1,0 +1,19 @@
+// state_json.h - the program state on the virtual host as one JSON object.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "headless/virtual_host.h"
+
+namespace zelvik::render {
+
+// A JSON string literal, quotes included. Control characters are escaped; bytes that are not
+// valid UTF-8 are taken as Latin-1, so the result is always valid JSON.
+std::string JsonString(std::string_view text);
+
+// Every DrawState field but the frame, the frame's size, caption, client size, outer bounds,
+// timers, checked menu items (sorted), closed flag, generator state and the message boxes shown.
+std::string StateJson(VirtualHost& host);
+
+}  // namespace zelvik::render
