@@ -1,7 +1,7 @@
 // item_menu.cpp - one loop over a menu level: separators, submenus and command actions.
 #include "qt/item_menu.h"
 
-#include "qt/shortcut_text.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik {
 
@@ -17,7 +17,7 @@ ItemMenu::ItemMenu(MenuItem& level, Chosen chosen, QWidget* parent) : QMenu(pare
             action = addMenu(submenu);
         } else {
             QString text = QString::fromStdString(item.Caption);
-            const std::string shortCut = ShortCutText(item.ShortCut);
+            const std::string shortCut = ShortCutToText(item.ShortCut);
             if (!shortCut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortCut);
             action = addAction(text);
             MenuItem* target = &item;
