@@ -17,6 +17,8 @@ e2e_cleanup() {
         kill "${E2E_PIDS[i]}" 2>/dev/null || true
         wait "${E2E_PIDS[i]}" 2>/dev/null || true
     done
+    # E2E_KEEP_SHOTS=DIR keeps the screenshots for a look.
+    [[ -n "${E2E_KEEP_SHOTS:-}" ]] && mkdir -p "$E2E_KEEP_SHOTS" && cp "$E2E_TMP"/*.png "$E2E_KEEP_SHOTS"/ 2>/dev/null
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
