@@ -3,8 +3,16 @@
 #include <QDateTime>
 #include <QIcon>
 
+#include "qt/leak_suppressions.h"
 #include "qt/main_window.h"
 #include "qt/settings_off_disk.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return zelvik::kSystemLeakSuppressions;
+}
+#endif
 
 namespace {
 
