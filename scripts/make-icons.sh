@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the PNG icons from data/icons/zelvik.svg (needs rsvg-convert from librsvg2-bin).
+# Regenerates the icons in data/icons: the 16 and 32 pixel window icons (16 colours, drawn by
+# make_icons.py) and the 48 pixel theme icon rendered from zelvik.svg (rsvg-convert, librsvg2-bin).
 set -euo pipefail
-icons=$(cd "$(dirname "${BASH_SOURCE[0]}")/../data/icons" && pwd)
-for size in 16 32 48; do
-  rsvg-convert --width "$size" --height "$size" --format png --output "$icons/zelvik-$size.png" "$icons/zelvik.svg"
-done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+icons=$here/../data/icons
+python3 "$here/make_icons.py" "$icons"
+rsvg-convert --width 48 --height 48 --format png --output "$icons/zelvik-48.png" "$icons/zelvik.svg"

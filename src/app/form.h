@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -21,9 +22,17 @@ namespace zelvik {
 class Canvas;
 struct ItemRect;
 
+// The greys 0x111111 to 0xFFFFFF in steps of 0x111111: the colour chooser's custom colours.
+constexpr std::array<Colour, 15> GreyCustomColours()
+{
+    std::array<Colour, 15> greys{};
+    for (std::size_t i = 0; i < greys.size(); ++i) greys[i] = static_cast<Colour>(0x111111u * (i + 1));
+    return greys;
+}
+
 // The colour chooser component: its custom colours and the colour it was last confirmed with.
 struct ColorDialogState {
-    std::array<Colour, 15> CustomColors{};
+    std::array<Colour, 15> CustomColors = GreyCustomColours();
     Colour Color = 0;
 };
 
