@@ -44,7 +44,9 @@ int main(int argc, char** argv)
     }
 
     struct sigaction action {};
-    action.sa_handler = RequestStop;  // no SA_RESTART: the wait in select() ends at once
+    // Xlib's reads and writes restart; select() never does, so the wait for the next tick ends at once.
+    action.sa_handler = RequestStop;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 

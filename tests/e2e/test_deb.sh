@@ -3,26 +3,20 @@
 # again at the end; otherwise unpacked into a temporary folder), its files listed and checked, and
 # the installed app started under Xvfb with a window manager until its window shows.
 set -euo pipefail
-build=$(cd "${1:?usage: test_deb.sh BUILD_DIR}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+build=$E2E_BUILD
 for tool in cpack dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
 
-work=$(mktemp -d)
-pids=()
+work=$E2E_TMP
 installed=no
-cleanup() {
-  local i
-  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  if [[ $installed == yes ]]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 zelvik >/dev/null ||
-      echo "warning: could not remove the zelvik package" >&2
-  fi
-  rm -rf "$work"
+remove_package() {
+  [[ $installed == yes ]] || return 0
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 zelvik >/dev/null ||
+    echo "warning: could not remove the zelvik package" >&2
 }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'remove_package; e2e_cleanup' EXIT
 
 # Build the package in a folder of its own.
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
@@ -86,21 +80,8 @@ if [[ ! -x $app ]]; then
 fi
 
 # Start the installed app on a virtual screen with a window manager; its window must show.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
-export XDG_RUNTIME_DIR=$work/xdg
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-
-"$app" >"$work/app.log" 2>&1 &
-pids+=($!)
-title='(n) Zelvik  { size = 160x160 }'
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^\(n\) Zelvik  \{ size = 160x160 \}$' | head -n 1) ||
-  fail "no window titled '$title': $(cat "$work/app.log")"
-[[ $(xdotool getwindowname "$window") == "$title" ]] || fail "window title is '$(xdotool getwindowname "$window")'"
-echo "PASS: the installed app shows its window '$title'"
+E2E_APP=$app
+start_x
+start_app
+wait_title "(n) Zelvik  { size = 160x160 }"
+echo "PASS: the installed app shows its window '$(title)'"
