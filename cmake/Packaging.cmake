@@ -1,0 +1,21 @@
+# The Debian package: `cpack -G DEB` in the build folder makes zelvik_<version>_<arch>.deb from the
+# install rules, with the library dependencies worked out by dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelvik)
+set(CPACK_PACKAGE_VENDOR "Zelvik developers")
+set(CPACK_PACKAGE_CONTACT "Zelvik developers <zelvik@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "generative toy: an invisible pen draws a mirrored trail")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Zelvik opens one black window in which an invisible pen wanders and leaves a trail of\n\
+coloured pixels, mirrored at three positions. The ink drifts at random, paint drips, and the\n\
+picture can blur, fade to black or be wiped clear at a period; a right-click menu holds every\n\
+setting. The package also holds zelvik-render, which runs the same drawing without a display\n\
+and writes pictures to files, and zelvik-saver, a screensaver module.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/zelvik/zelvik)
+include(CPack)

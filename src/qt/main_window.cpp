@@ -1,0 +1,314 @@
+// main_window.cpp - window events to form handlers, and the host services the form asks for.
+#include "qt/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/frame.h"
+#include "qt/color_dialog.h"
+#include "qt/item_menu.h"
+
+namespace zelvik {
+
+namespace {
+
+constexpr int kInitialClientSize = 160;
+constexpr int kFrameWaitMilliseconds = 500;  // how long the first show waits for the window manager's frame
+
+ShiftState ModifierFlags(Qt::KeyboardModifiers modifiers)
+{
+    ShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    return shift;
+}
+
+ShiftState MouseFlags(const QMouseEvent& event)
+{
+    ShiftState shift = ModifierFlags(event.modifiers());
+    if (event.buttons() & Qt::LeftButton) shift |= ssLeft;
+    if (event.buttons() & Qt::RightButton) shift |= ssRight;
+    if (event.buttons() & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+// Mouse coordinates come in the signed 16-bit range, as window systems deliver them.
+int MouseCoordinate(qreal value)
+{
+    return static_cast<int>(std::clamp(std::floor(value), -32768.0, 32767.0));
+}
+
+QRect DesktopRect()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : timers_([this](TimerId id) {
+          if (!closed_) form_.Guarded([&] { form_.TimerTick(id); });
+      }),
+      form_(*this)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(1, 1);  // a client area 0 pixels high would unmap the window on X11
+    resize(kInitialClientSize, kInitialClientSize);
+    handledSize_ = size();
+    setWindowTitle(QString::fromStdString(form_.Caption()));
+    menu_ = std::make_unique<ItemMenu>(
+        form_.PopupMenu1, [this](MenuItem& item) { form_.Guarded([&] { form_.Click(item); }); }, this);
+    framePoll_.setInterval(2);
+    connect(&framePoll_, &QTimer::timeout, this, &MainWindow::CentreWhenFramed);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::Start(std::uint32_t millisecondsSinceMidnightUtc)
+{
+    form_.Guarded([&] { form_.FormCreate(millisecondsSinceMidnightUtc); });
+    if (closed_) return;
+    // A first guess without the frame; corrected as soon as the window manager has framed it.
+    const QRect desktop = DesktopRect();
+    move(std::max(0, (desktop.width() - width()) / 2), std::max(0, (desktop.height() - height()) / 2));
+    show();
+    shownFor_.start();
+    framePoll_.start();
+}
+
+void MainWindow::CentreWhenFramed()
+{
+    if (frameGeometry() == geometry() && shownFor_.elapsed() < kFrameWaitMilliseconds) return;
+    framePoll_.stop();
+    if (closed_) return;
+    const QRect desktop = DesktopRect();
+    const QRect outer = frameGeometry();
+    move(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+    timers_.Start({&form_.Timer1, &form_.Timer2, &form_.Timer3, &form_.Timer4});
+}
+
+void MainWindow::Destroy()
+{
+    if (destroyed_) return;
+    closed_ = true;
+    timers_.StopAll();
+    form_.Guarded([&] { form_.FormDestroy(); });
+    destroyed_ = true;
+}
+
+WindowBounds MainWindow::Bounds() const
+{
+    const QRect outer = frameGeometry();
+    return {outer.x(), outer.y(), outer.width(), outer.height()};
+}
+
+void MainWindow::SetLeft(int left)
+{
+    move(left, frameGeometry().y());
+}
+
+void MainWindow::SetTop(int top)
+{
+    move(frameGeometry().x(), top);
+}
+
+void MainWindow::SetWidth(int width)
+{
+    const int frameWidth = frameGeometry().width() - QWidget::width();
+    resize(std::max(width - frameWidth, 0), QWidget::height());
+    SizeMaybeChanged();
+}
+
+void MainWindow::SetHeight(int height)
+{
+    const int frameHeight = frameGeometry().height() - QWidget::height();
+    resize(QWidget::width(), std::max(height - frameHeight, 0));
+    SizeMaybeChanged();
+}
+
+ScreenSize MainWindow::PrimaryScreen() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {};
+    return {screen->geometry().width(), screen->geometry().height()};
+}
+
+void MainWindow::SetCaption(const std::string& caption)
+{
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void MainWindow::PresentFrame(const Frame& frame)
+{
+    if (painter_ != nullptr) {
+        DrawFrame(frame);
+        return;
+    }
+    if (closed_ || !isVisible()) return;
+    presenting_ = &frame;
+    repaint();
+    presenting_ = nullptr;
+}
+
+void MainWindow::Close()
+{
+    if (closed_) return;
+    closed_ = true;
+    timers_.StopAll();
+    close();
+    QCoreApplication::quit();  // also ends a menu or box that is still open
+}
+
+void MainWindow::ShowMessageBox(const std::string& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void MainWindow::ShowErrorBox(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zelvik"), QString::fromStdString(message),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+std::optional<Colour> MainWindow::ExecuteColorDialog(Colour initial, const std::array<Colour, 15>& customColours)
+{
+    return RunColorDialog(this, initial, customColours);
+}
+
+void MainWindow::TimerChanged(TimerId id)
+{
+    timers_.Changed(form_.TimerById(id));
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Every key press, Tab and Alt included, goes to the form: menu shortcuts first, then FormKeyDown.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const std::uint16_t code = keys_.VirtualKey(*key);
+        if (code != 0 && !closed_)
+            form_.Guarded([&] { form_.KeyPress(code, KeyShiftState(key->modifiers(), code)); });
+        key->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyboardLayoutChange) keys_.ReloadKeymap();
+    return QWidget::event(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // One frame pixel is one device pixel, whatever the scale factor.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != 1.0) painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter_ = &painter;
+    if (presenting_ != nullptr) DrawFrame(*presenting_);
+    else if (!destroyed_) form_.Guarded([&] { form_.FormPaint(); });
+    painter_ = nullptr;
+}
+
+void MainWindow::DrawFrame(const Frame& frame)
+{
+    presenter_.Paint(*painter_, frame);
+    // Client pixels the frame does not cover keep the black background.
+    const qreal ratio = devicePixelRatioF();
+    const int deviceWidth = static_cast<int>(std::ceil(width() * ratio));
+    const int deviceHeight = static_cast<int>(std::ceil(height() * ratio));
+    const int frameWidth = std::max(frame.Width(), 0);
+    const int frameHeight = std::max(frame.Height(), 0);
+    if (frameWidth < deviceWidth) painter_->fillRect(frameWidth, 0, deviceWidth - frameWidth, deviceHeight, Qt::black);
+    if (frameHeight < deviceHeight)
+        painter_->fillRect(0, frameHeight, std::min(frameWidth, deviceWidth), deviceHeight - frameHeight, Qt::black);
+}
+
+void MainWindow::resizeEvent(QResizeEvent*)
+{
+    SizeMaybeChanged();
+}
+
+void MainWindow::SizeMaybeChanged()
+{
+    if (size() == handledSize_) return;
+    handledSize_ = size();
+    if (!destroyed_) form_.Guarded([&] { form_.FormResize(); });
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Minimising and restoring keep the size but still restart the picture.
+    if (event->type() == QEvent::WindowStateChange && !destroyed_) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if ((before ^ windowState()) & Qt::WindowMinimized) form_.Guarded([&] { form_.FormResize(); });
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closed_ = true;
+    timers_.StopAll();
+    event->accept();
+}
+
+void MainWindow::MouseDown(QMouseEvent* event, ShiftState extra)
+{
+    MouseButton button;
+    switch (event->button()) {
+    case Qt::LeftButton: button = MouseButton::Left; break;
+    case Qt::RightButton: button = MouseButton::Right; break;
+    case Qt::MiddleButton: button = MouseButton::Middle; break;
+    default: return;
+    }
+    if (closed_) return;
+    const ShiftState shift = MouseFlags(*event) | extra;
+    const int x = MouseCoordinate(event->position().x());
+    const int y = MouseCoordinate(event->position().y());
+    form_.Guarded([&] { form_.FormMouseDown(button, shift, x, y); });
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    MouseDown(event, 0);
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    MouseDown(event, ssDouble);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (closed_) return;
+    const ShiftState shift = MouseFlags(*event);
+    const int x = MouseCoordinate(event->position().x());
+    const int y = MouseCoordinate(event->position().y());
+    form_.Guarded([&] { form_.FormMouseMove(shift, x, y); });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse || closed_) return;
+    menu_->exec(event->globalPos());
+}
+
+}  // namespace zelvik

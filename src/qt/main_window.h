@@ -1,0 +1,87 @@
+// main_window.h - the desktop window: a plain top-level widget that hosts the form.
+//
+// It owns the form and offers it the window system (host.h); every call it makes into a handler
+// goes through the form's guard. Key presses all go to the form, which routes menu shortcuts.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/form.h"
+#include "app/host.h"
+#include "qt/frame_presenter.h"
+#include "qt/virtual_key.h"
+#include "qt/window_timers.h"
+
+class QPainter;
+
+namespace zelvik {
+
+class ItemMenu;
+
+class MainWindow final : public QWidget, public Host {
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    TForm1& Form() { return form_; }
+
+    // FormCreate with the clock reading, then the show: centred on the desktop once the window
+    // manager has framed the window, and the timers start.
+    void Start(std::uint32_t millisecondsSinceMidnightUtc);
+    void Destroy();  // FormDestroy, once, after the event loop
+
+    // Host
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
+    WindowBounds Bounds() const override;
+    void SetLeft(int left) override;
+    void SetTop(int top) override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    ScreenSize PrimaryScreen() const override;
+    void SetCaption(const std::string& caption) override;
+    void PresentFrame(const Frame& frame) override;
+    void Close() override;
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void ShowErrorBox(const std::string& message) override;
+    std::optional<Colour> ExecuteColorDialog(Colour initial, const std::array<Colour, 15>& customColours) override;
+    void TimerChanged(TimerId id) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void SizeMaybeChanged();  // FormResize when the client size differs from the one last handled
+    void CentreWhenFramed();
+    void DrawFrame(const Frame& frame);
+    void MouseDown(QMouseEvent* event, ShiftState extra);
+
+    KeyTranslator keys_;
+    WindowTimers timers_;
+    FramePresenter presenter_;
+    std::unique_ptr<ItemMenu> menu_;
+    QPainter* painter_ = nullptr;        // set while paintEvent runs
+    const Frame* presenting_ = nullptr;  // the frame PresentFrame asked to show, while it repaints
+    QSize handledSize_;
+    QTimer framePoll_;
+    QElapsedTimer shownFor_;
+    bool closed_ = false;
+    bool destroyed_ = false;
+    TForm1 form_;  // last: built on everything above and destroyed before it
+};
+
+}  // namespace zelvik

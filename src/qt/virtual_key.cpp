@@ -1,0 +1,221 @@
+// virtual_key.cpp - the key tables and the X11 keymap lookup.
+#include "qt/virtual_key.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#if defined(ZELVIK_HAVE_XKB_X11) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+#define ZELVIK_X11_KEYMAP 1
+#endif
+
+namespace zelvik {
+
+namespace {
+
+struct KeyPair {
+    std::uint32_t from;
+    std::uint16_t vk;
+};
+
+template <std::size_t N>
+std::uint16_t Lookup(const KeyPair (&table)[N], std::uint32_t from)
+{
+    for (const KeyPair& pair : table)
+        if (pair.from == from) return pair.vk;
+    return 0;
+}
+
+// X keysyms (the X11 protocol's numbers) of keys that are not letters, digits or function keys.
+constexpr KeyPair kKeySyms[] = {
+    {0x0020, 32},  {0x0060, 192}, {0x007e, 192}, {0x002d, 189}, {0x003d, 187}, {0x005b, 219}, {0x005d, 221},
+    {0x005c, 220}, {0x003b, 186}, {0x0027, 222}, {0x002c, 188}, {0x002e, 190}, {0x002f, 191}, {0x003c, 226},
+    {0xff08, 8},   {0xff09, 9},   {0xfe20, 9},   {0xff0b, 12},  {0xff0d, 13},  {0xff13, 19},  {0xff14, 145},
+    {0xff1b, 27},  {0xff50, 36},  {0xff51, 37},  {0xff52, 38},  {0xff53, 39},  {0xff54, 40},  {0xff55, 33},
+    {0xff56, 34},  {0xff57, 35},  {0xff61, 44},  {0xff63, 45},  {0xff67, 93},  {0xff7f, 144}, {0xffff, 46},
+    // keypad
+    {0xff8d, 13},  {0xff95, 36},  {0xff96, 37},  {0xff97, 38},  {0xff98, 39},  {0xff99, 40},  {0xff9a, 33},
+    {0xff9b, 34},  {0xff9c, 35},  {0xff9d, 12},  {0xff9e, 45},  {0xff9f, 46},  {0xffaa, 106}, {0xffab, 107},
+    {0xffac, 108}, {0xffad, 109}, {0xffae, 110}, {0xffaf, 111},
+    // modifiers: Shift, Ctrl, Caps Lock, Meta, Alt, Super, AltGr, mode switch
+    {0xffe1, 16},  {0xffe2, 16},  {0xffe3, 17},  {0xffe4, 17},  {0xffe5, 20},  {0xffe7, 18},  {0xffe8, 18},
+    {0xffe9, 18},  {0xffea, 18},  {0xffeb, 91},  {0xffec, 92},  {0xfe03, 18},  {0xff7e, 18},
+    // media and browser keys
+    {0x1008ff11, 174}, {0x1008ff12, 173}, {0x1008ff13, 175}, {0x1008ff14, 179}, {0x1008ff15, 178},
+    {0x1008ff16, 177}, {0x1008ff17, 176}, {0x1008ff18, 172}, {0x1008ff19, 180}, {0x1008ff1b, 170},
+    {0x1008ff26, 166}, {0x1008ff27, 167}, {0x1008ff28, 169}, {0x1008ff29, 168}, {0x1008ff30, 171},
+};
+
+// X keycodes of a PC keyboard and what a US layout has there.
+constexpr KeyPair kKeyCodes[] = {
+    {9, 27},    {10, 49},   {11, 50},   {12, 51},   {13, 52},   {14, 53},   {15, 54},   {16, 55},   {17, 56},
+    {18, 57},   {19, 48},   {20, 189},  {21, 187},  {22, 8},    {23, 9},    {24, 81},   {25, 87},   {26, 69},
+    {27, 82},   {28, 84},   {29, 89},   {30, 85},   {31, 73},   {32, 79},   {33, 80},   {34, 219},  {35, 221},
+    {36, 13},   {37, 17},   {38, 65},   {39, 83},   {40, 68},   {41, 70},   {42, 71},   {43, 72},   {44, 74},
+    {45, 75},   {46, 76},   {47, 186},  {48, 222},  {49, 192},  {50, 16},   {51, 220},  {52, 90},   {53, 88},
+    {54, 67},   {55, 86},   {56, 66},   {57, 78},   {58, 77},   {59, 188},  {60, 190},  {61, 191},  {62, 16},
+    {63, 106},  {64, 18},   {65, 32},   {66, 20},   {67, 112},  {68, 113},  {69, 114},  {70, 115},  {71, 116},
+    {72, 117},  {73, 118},  {74, 119},  {75, 120},  {76, 121},  {77, 144},  {78, 145},  {79, 103},  {80, 104},
+    {81, 105},  {82, 109},  {83, 100},  {84, 101},  {85, 102},  {86, 107},  {87, 97},   {88, 98},   {89, 99},
+    {90, 96},   {91, 110},  {94, 226},  {95, 122},  {96, 123},  {104, 13},  {105, 17},  {106, 111}, {107, 44},
+    {108, 18},  {110, 36},  {111, 38},  {112, 33},  {113, 37},  {114, 39},  {115, 35},  {116, 40},  {117, 34},
+    {118, 45},  {119, 46},  {127, 19},  {133, 91},  {134, 92},  {135, 93},
+};
+
+// Qt keys (Qt::Key values) of keys that are not letters, digits or function keys.
+constexpr KeyPair kQtKeys[] = {
+    {Qt::Key_Space, 32},        {Qt::Key_Escape, 27},      {Qt::Key_Tab, 9},          {Qt::Key_Backtab, 9},
+    {Qt::Key_Backspace, 8},     {Qt::Key_Return, 13},      {Qt::Key_Enter, 13},       {Qt::Key_Insert, 45},
+    {Qt::Key_Delete, 46},       {Qt::Key_Pause, 19},       {Qt::Key_Print, 44},       {Qt::Key_SysReq, 44},
+    {Qt::Key_Clear, 12},        {Qt::Key_Home, 36},        {Qt::Key_End, 35},         {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},           {Qt::Key_Right, 39},       {Qt::Key_Down, 40},        {Qt::Key_PageUp, 33},
+    {Qt::Key_PageDown, 34},     {Qt::Key_Shift, 16},       {Qt::Key_Control, 17},     {Qt::Key_Alt, 18},
+    {Qt::Key_AltGr, 18},        {Qt::Key_Meta, 91},        {Qt::Key_Super_L, 91},     {Qt::Key_Super_R, 92},
+    {Qt::Key_Menu, 93},         {Qt::Key_CapsLock, 20},    {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
+    {Qt::Key_VolumeDown, 174},  {Qt::Key_VolumeMute, 173}, {Qt::Key_VolumeUp, 175},   {Qt::Key_MediaPlay, 179},
+    {Qt::Key_MediaStop, 178},   {Qt::Key_MediaPrevious, 177}, {Qt::Key_MediaNext, 176},
+    // what a US layout types, with and without Shift
+    {Qt::Key_QuoteLeft, 192},   {Qt::Key_AsciiTilde, 192}, {Qt::Key_Dead_Grave, 192}, {Qt::Key_Dead_Tilde, 192},
+    {Qt::Key_Minus, 189},       {Qt::Key_Underscore, 189}, {Qt::Key_Equal, 187},      {Qt::Key_Plus, 187},
+    {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219},  {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},
+    {Qt::Key_Backslash, 220},   {Qt::Key_Bar, 220},        {Qt::Key_Semicolon, 186},  {Qt::Key_Colon, 186},
+    {Qt::Key_Apostrophe, 222},  {Qt::Key_QuoteDbl, 222},   {Qt::Key_Comma, 188},      {Qt::Key_Less, 188},
+    {Qt::Key_Period, 190},      {Qt::Key_Greater, 190},    {Qt::Key_Slash, 191},      {Qt::Key_Question, 191},
+    {Qt::Key_Exclam, 49},       {Qt::Key_At, 50},          {Qt::Key_NumberSign, 51},  {Qt::Key_Dollar, 52},
+    {Qt::Key_Percent, 53},      {Qt::Key_AsciiCircum, 54}, {Qt::Key_Dead_Circumflex, 54}, {Qt::Key_Ampersand, 55},
+    {Qt::Key_Asterisk, 56},     {Qt::Key_ParenLeft, 57},   {Qt::Key_ParenRight, 48},
+};
+
+// Keypad keys that Qt reports as ordinary symbols with the keypad modifier.
+constexpr KeyPair kQtKeypadKeys[] = {
+    {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Comma, 108}, {Qt::Key_Minus, 109},
+    {Qt::Key_Period, 110},   {Qt::Key_Slash, 111}, {Qt::Key_Enter, 13},
+};
+
+}  // namespace
+
+std::uint16_t VirtualKeyFromKeySym(std::uint32_t keySym)
+{
+    if (keySym >= 'a' && keySym <= 'z') return static_cast<std::uint16_t>(keySym - 'a' + 'A');
+    if ((keySym >= 'A' && keySym <= 'Z') || (keySym >= '0' && keySym <= '9')) return static_cast<std::uint16_t>(keySym);
+    if (keySym >= 0xffb0 && keySym <= 0xffb9) return static_cast<std::uint16_t>(96 + keySym - 0xffb0);   // keypad 0..9
+    if (keySym >= 0xffbe && keySym <= 0xffd5) return static_cast<std::uint16_t>(112 + keySym - 0xffbe);  // F1..F24
+    return Lookup(kKeySyms, keySym);
+}
+
+std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t keyCode)
+{
+    if (keyCode >= 191 && keyCode <= 202) return static_cast<std::uint16_t>(124 + keyCode - 191);  // F13..F24
+    return Lookup(kKeyCodes, keyCode);
+}
+
+std::uint16_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<std::uint16_t>(96 + key - Qt::Key_0);
+        if (const std::uint16_t vk = Lookup(kQtKeypadKeys, static_cast<std::uint32_t>(key))) return vk;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<std::uint16_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<std::uint16_t>(112 + key - Qt::Key_F1);
+    if (key < 0) return 0;
+    return Lookup(kQtKeys, static_cast<std::uint32_t>(key));
+}
+
+ShiftState KeyShiftState(Qt::KeyboardModifiers modifiers, std::uint16_t virtualKey)
+{
+    ShiftState shift = 0;
+    if ((modifiers & Qt::ShiftModifier) || virtualKey == vk::Shift) shift |= ssShift;
+    if ((modifiers & Qt::ControlModifier) || virtualKey == vk::Control) shift |= ssCtrl;
+    if ((modifiers & Qt::AltModifier) || virtualKey == vk::Menu) shift |= ssAlt;
+    return shift;
+}
+
+#ifdef ZELVIK_X11_KEYMAP
+
+// The server's keymap and a state that holds only the lock modifiers and the layout group of
+// each event, so that a key gives the symbol it types without Shift, Ctrl or Alt.
+struct KeyTranslator::X11Keymap {
+    xkb_context* context = nullptr;
+    xkb_keymap* keymap = nullptr;
+    xkb_state* state = nullptr;
+    std::uint32_t lockMask = 0;
+
+    ~X11Keymap()
+    {
+        if (state) xkb_state_unref(state);
+        if (keymap) xkb_keymap_unref(keymap);
+        if (context) xkb_context_unref(context);
+    }
+
+    static std::unique_ptr<X11Keymap> Load()
+    {
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (connection == nullptr) return nullptr;
+        if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+            return nullptr;
+        const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+        if (device < 0) return nullptr;
+        auto keymap = std::make_unique<X11Keymap>();
+        keymap->context = xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        if (keymap->context == nullptr) return nullptr;
+        keymap->keymap = xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        if (keymap->keymap == nullptr) return nullptr;
+        keymap->state = xkb_state_new(keymap->keymap);
+        if (keymap->state == nullptr) return nullptr;
+        // The X state's low byte holds the real modifiers in xkb's order: the lock ones stay.
+        for (const char* name : {XKB_MOD_NAME_CAPS, XKB_MOD_NAME_NUM}) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap->keymap, name);
+            if (index < 8) keymap->lockMask |= 1u << index;
+        }
+        return keymap;
+    }
+
+    std::uint32_t UnshiftedKeySym(std::uint32_t keyCode, std::uint32_t nativeModifiers)
+    {
+        const xkb_layout_index_t group = (nativeModifiers >> 13) & 3;
+        xkb_state_update_mask(state, 0, 0, nativeModifiers & lockMask, 0, 0, group);
+        return xkb_state_key_get_one_sym(state, keyCode);
+    }
+};
+
+KeyTranslator::KeyTranslator() : x11_(X11Keymap::Load()) {}
+
+void KeyTranslator::ReloadKeymap()
+{
+    if (auto keymap = X11Keymap::Load()) x11_ = std::move(keymap);
+}
+
+#else
+
+struct KeyTranslator::X11Keymap {};
+
+KeyTranslator::KeyTranslator() = default;
+
+void KeyTranslator::ReloadKeymap() {}
+
+#endif
+
+KeyTranslator::~KeyTranslator() = default;
+
+std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event) const
+{
+    const std::uint32_t scanCode = event.nativeScanCode();
+#ifdef ZELVIK_X11_KEYMAP
+    if (x11_ && scanCode != 0) {
+        if (const std::uint16_t vk = VirtualKeyFromKeySym(x11_->UnshiftedKeySym(scanCode, event.nativeModifiers())))
+            return vk;
+        if (const std::uint16_t vk = VirtualKeyFromX11KeyCode(scanCode)) return vk;
+    }
+#endif
+    if (const std::uint16_t vk = VirtualKeyFromQtKey(event.key(), event.modifiers())) return vk;
+    // A symbol Qt has no key for, on an X server: the key's place on the keyboard.
+    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) return VirtualKeyFromX11KeyCode(scanCode);
+    return 0;
+}
+
+}  // namespace zelvik

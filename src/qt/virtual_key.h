@@ -1,0 +1,44 @@
+// virtual_key.h - turns Qt key events into the Windows virtual-key code of the key itself.
+//
+// The code names the key, not the symbol it types: Shift+1 is 49 with Shift held, letters are
+// 65..90 in either case. On X11 the server's keymap gives the key's unshifted symbol; elsewhere
+// (and in tests, where events carry no scan code) Qt's key is folded back to its unshifted key.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <Qt>
+
+#include "app/shift_state.h"
+
+class QKeyEvent;
+
+namespace zelvik {
+
+// The code for an unshifted X keysym; 0 for a symbol with no code.
+std::uint16_t VirtualKeyFromKeySym(std::uint32_t keySym);
+// The code of the key at an X keycode on a US PC keyboard (evdev numbering + 8); 0 if unknown.
+std::uint16_t VirtualKeyFromX11KeyCode(std::uint32_t keyCode);
+// The code for a Qt key; symbols a US layout types with Shift count as their unshifted key.
+std::uint16_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers);
+
+// Shift, Ctrl and Alt as held for a key press; a modifier's own press counts it as held.
+ShiftState KeyShiftState(Qt::KeyboardModifiers modifiers, std::uint16_t virtualKey);
+
+class KeyTranslator {
+public:
+    KeyTranslator();  // reads the X keymap when the application runs on X11
+    ~KeyTranslator();
+    KeyTranslator(const KeyTranslator&) = delete;
+    KeyTranslator& operator=(const KeyTranslator&) = delete;
+
+    void ReloadKeymap();  // after a layout change
+    std::uint16_t VirtualKey(const QKeyEvent& event) const;  // 0 for a key with no code
+
+private:
+    struct X11Keymap;
+    std::unique_ptr<X11Keymap> x11_;
+};
+
+}  // namespace zelvik

@@ -1,0 +1,49 @@
+// saver_options.h - zelvik-saver's command line: which window to draw in, and the settings to apply.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvik {
+
+class TForm1;
+
+enum class WindowSource {
+    Own,          // nothing given: a window of our own, for trying settings out
+    Id,           // --window-id
+    Environment,  // XSCREENSAVER_WINDOW
+    Root,         // --root
+};
+
+// One setting from the command line, applied by clicking a menu item.
+struct SettingClick {
+    std::string option;             // as the user wrote it, for messages
+    std::string item;               // the menu item's component name
+    std::optional<bool> wantChecked;  // on/off settings click only when the check mark differs
+};
+
+struct SaverOptions {
+    WindowSource source = WindowSource::Own;
+    unsigned long windowId = 0;
+    std::optional<std::uint32_t> seed;
+    std::vector<SettingClick> settings;
+    bool help = false;
+};
+
+// Parses argv (without the program name). Both "-name" and "--name" are accepted, as screensaver
+// frameworks pass either. `environmentWindow` is the XSCREENSAVER_WINDOW value, or null.
+// Throws std::invalid_argument with a message naming what was wrong.
+SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char* environmentWindow);
+
+// Reads a window id in decimal or 0x hexadecimal; nothing when it is not one.
+std::optional<unsigned long> ParseWindowId(const std::string& text);
+
+// Clicks the settings' items in command-line order. Throws std::invalid_argument when this build's
+// menu has no item of that name.
+void ApplySettings(TForm1& form, const std::vector<SettingClick>& settings);
+
+extern const char* const kSaverUsage;
+
+}  // namespace zelvik

@@ -1,0 +1,309 @@
+// x11_host.cpp - the Xlib window, the frame copy and the timer loop of zelvik-saver.
+#include "saver/x11_host.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/select.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/frame.h"
+
+namespace zelvik {
+
+namespace {
+
+// Xlib reports protocol errors through one process-wide callback; it only records that one happened.
+int lastXError = 0;
+
+int RecordXError(Display* display, XErrorEvent* event)
+{
+    char text[128] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    const bool windowLost = event->error_code == BadWindow || event->error_code == BadDrawable;
+    if (lastXError == 0 && !windowLost) std::cerr << "zelvik-saver: X error: " << text << "\n";
+    lastXError = event->error_code;
+    return 0;
+}
+
+struct ChannelMask {
+    int shift = 0;
+    int bits = 0;
+};
+
+ChannelMask DescribeMask(unsigned long mask)
+{
+    if (mask == 0) return {};
+    const int shift = std::countr_zero(mask);
+    return {shift, std::popcount(mask >> shift)};
+}
+
+}  // namespace
+
+X11Host::X11Host(const SaverOptions& options) : form_(*this)
+{
+    XSetErrorHandler(RecordXError);
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
+    const int screen = DefaultScreen(display_);
+
+    switch (options.source) {
+    case WindowSource::Id:
+    case WindowSource::Environment: window_ = options.windowId; break;
+    case WindowSource::Root: window_ = RootWindow(display_, screen); break;
+    case WindowSource::Own:
+        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, 160, 160, 0,
+                                      BlackPixel(display_, screen), BlackPixel(display_, screen));
+        ownWindow_ = true;
+        deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        Atom protocols[] = {deleteWindow_};
+        XSetWMProtocols(display_, window_, protocols, 1);
+        break;
+    }
+
+    XWindowAttributes attributes{};
+    lastXError = 0;
+    const Status known = XGetWindowAttributes(display_, window_, &attributes);
+    XSync(display_, False);
+    if (known == 0 || lastXError != 0) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("no such window: 0x" + [&] {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "%lx", window_);
+            return std::string(hex);
+        }());
+    }
+    if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("the window's visual has no true colour; cannot draw in it");
+    }
+    visual_ = attributes.visual;
+    depth_ = attributes.depth;
+    width_ = attributes.width;
+    height_ = attributes.height;
+
+    XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    if (ownWindow_) XMapWindow(display_, window_);
+    XFlush(display_);
+}
+
+X11Host::~X11Host()
+{
+    FreeImage();
+    if (display_ == nullptr) return;
+    if (gc_ != nullptr) XFreeGC(display_, gc_);
+    if (ownWindow_ && !windowGone_) XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+}
+
+std::uint64_t X11Host::NowMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ScreenSize X11Host::PrimaryScreen() const
+{
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+void X11Host::SetCaption(const std::string& caption)
+{
+    if (ownWindow_) XStoreName(display_, window_, caption.c_str());
+}
+
+void X11Host::ShowMessageBox(const std::string& caption, const std::string& text)
+{
+    std::cerr << "zelvik-saver: " << caption << ": " << text << "\n";
+}
+
+void X11Host::ShowErrorBox(const std::string& message)
+{
+    std::cerr << "zelvik-saver: error: " << message << "\n";
+}
+
+std::optional<Colour> X11Host::ExecuteColorDialog(Colour, const std::array<Colour, 15>&)
+{
+    return std::nullopt;  // no dialogs on a screensaver: as if cancelled
+}
+
+void X11Host::FreeImage()
+{
+    if (image_ == nullptr) return;
+    image_->data = nullptr;  // the buffer is ours
+    XDestroyImage(image_);
+    image_ = nullptr;
+}
+
+void X11Host::EnsureImage(int width, int height)
+{
+    if (image_ != nullptr && image_->width == width && image_->height == height) return;
+    FreeImage();
+    image_ = XCreateImage(display_, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (image_ == nullptr) throw std::runtime_error("cannot create an XImage");
+    pixels_.assign(static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height), 0);
+    image_->data = pixels_.data();
+
+    const Visual* visual = static_cast<const Visual*>(visual_);
+    const ChannelMask red = DescribeMask(visual->red_mask);
+    const ChannelMask green = DescribeMask(visual->green_mask);
+    const ChannelMask blue = DescribeMask(visual->blue_mask);
+    shiftRed_ = red.shift;
+    shiftGreen_ = green.shift;
+    shiftBlue_ = blue.shift;
+    const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    fastPixels_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && red.bits == 8 &&
+                  green.bits == 8 && blue.bits == 8;
+    if (!fastPixels_) {
+        // Other layouts keep the top bits of each channel in the visual's own bit fields.
+        shiftRed_ = red.shift + red.bits - 8;
+        shiftGreen_ = green.shift + green.bits - 8;
+        shiftBlue_ = blue.shift + blue.bits - 8;
+    }
+}
+
+void X11Host::PresentFrame(const Frame& frame)
+{
+    const int width = frame.Width();
+    const int height = frame.Height();
+    if (width <= 0 || height <= 0 || windowGone_) return;
+    EnsureImage(width, height);
+
+    const std::uint8_t* source = frame.Bytes();
+    if (fastPixels_) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* in = source + y * frame.Stride();
+            auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data() + y * image_->bytes_per_line);
+            for (int x = 0; x < width; ++x, in += 3)
+                out[x] = (std::uint32_t{in[0]} << shiftBlue_) | (std::uint32_t{in[1]} << shiftGreen_) |
+                         (std::uint32_t{in[2]} << shiftRed_);
+        }
+    } else {
+        auto place = [](unsigned value, int shift) -> unsigned long {
+            return shift >= 0 ? static_cast<unsigned long>(value) << shift : value >> -shift;
+        };
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* in = source + y * frame.Stride();
+            for (int x = 0; x < width; ++x, in += 3)
+                XPutPixel(image_, x, y, place(in[0], shiftBlue_) | place(in[1], shiftGreen_) | place(in[2], shiftRed_));
+        }
+    }
+    XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+}
+
+void X11Host::Schedule(TimerId id, std::uint64_t now)
+{
+    const FormTimer& timer = form_.TimerById(id);
+    auto& due = due_[static_cast<int>(id)];
+    if (started_ && timer.Ticks()) due = now + timer.Interval();
+    else due.reset();
+}
+
+void X11Host::TimerChanged(TimerId id)
+{
+    Schedule(id, NowMilliseconds());
+}
+
+void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingClick>& settings)
+{
+    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
+    ApplySettings(form_, settings);
+    started_ = true;
+    const std::uint64_t now = NowMilliseconds();
+    for (int i = 0; i < kTimerCount; ++i) Schedule(static_cast<TimerId>(i), now);
+    form_.Guarded([&] { form_.FormPaint(); });
+}
+
+void X11Host::HandleEvent(const XEvent& event)
+{
+    switch (event.type) {
+    case ConfigureNotify:
+        if (event.xconfigure.window != window_) return;
+        if (event.xconfigure.width == width_ && event.xconfigure.height == height_) return;
+        width_ = event.xconfigure.width;
+        height_ = event.xconfigure.height;
+        form_.Guarded([&] { form_.FormResize(); });
+        form_.Guarded([&] { form_.FormPaint(); });
+        return;
+    case Expose:
+        if (event.xexpose.count == 0) form_.Guarded([&] { form_.FormPaint(); });
+        return;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window_) windowGone_ = true;
+        return;
+    case ClientMessage:
+        if (ownWindow_ && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_) closeRequested_ = true;
+        return;
+    default: return;
+    }
+}
+
+void X11Host::FireDueTimers()
+{
+    // Due ticks in order of due time (same time: Timer1..Timer4). A late timer gets one tick and then
+    // a full period from now: ticks never pile up.
+    for (;;) {
+        const std::uint64_t now = NowMilliseconds();
+        int next = -1;
+        for (int i = 0; i < kTimerCount; ++i)
+            if (due_[i] && *due_[i] <= now && (next < 0 || *due_[i] < *due_[next])) next = i;
+        if (next < 0 || closeRequested_ || windowGone_) return;
+        const TimerId id = static_cast<TimerId>(next);
+        std::uint64_t following = *due_[next] + form_.TimerById(id).Interval();
+        if (following <= now) following = now + form_.TimerById(id).Interval();
+        due_[next] = following;  // a handler that changes the timer reschedules it
+        form_.Guarded([&] { form_.TimerTick(id); });
+    }
+}
+
+int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
+{
+    const int fd = ConnectionNumber(display_);
+    // Drawing into a window that was just destroyed fails before its DestroyNotify arrives.
+    auto windowLost = [] { return lastXError == BadWindow || lastXError == BadDrawable; };
+    while (!closeRequested_ && !windowGone_ && !stopRequested && lastXError == 0) {
+        while (XPending(display_) > 0 && !windowGone_) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            HandleEvent(event);
+        }
+        FireDueTimers();
+        if (closeRequested_ || windowGone_ || stopRequested || lastXError != 0) break;
+
+        std::optional<std::uint64_t> earliest;
+        for (const auto& due : due_)
+            if (due && (!earliest || *due < *earliest)) earliest = *due;
+        timeval timeout{};
+        timeval* wait = nullptr;
+        if (earliest) {
+            const std::uint64_t now = NowMilliseconds();
+            const std::uint64_t ms = *earliest > now ? *earliest - now : 0;
+            timeout.tv_sec = static_cast<time_t>(ms / 1000);
+            timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+            wait = &timeout;
+        }
+        XFlush(display_);
+        if (XPending(display_) > 0) continue;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        if (select(fd + 1, &readable, nullptr, nullptr, wait) < 0 && errno != EINTR)
+            throw std::runtime_error(std::string("select: ") + std::strerror(errno));
+    }
+    form_.Guarded([&] { form_.FormDestroy(); });
+    if (windowGone_ || windowLost()) return 0;  // the framework took its window away: the usual end
+    return lastXError != 0 ? 1 : 0;
+}
+
+}  // namespace zelvik

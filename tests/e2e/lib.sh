@@ -1,0 +1,136 @@
+# lib.sh - shared pieces of the end-to-end tests: a private X server with a window manager, the
+# app in it, and helpers to read its window and look at the screen. Sourced by test_*.sh with the
+# build directory as $1; everything started here is killed by PID when the test exits.
+set -euo pipefail
+
+E2E_BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
+E2E_APP="$E2E_BUILD/src/zelvik"
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+APP_PID=""
+WIN=""
+
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${E2E_PIDS[i]}" 2>/dev/null || true
+        wait "${E2E_PIDS[i]}" 2>/dev/null || true
+    done
+    # E2E_KEEP_SHOTS=DIR keeps the screenshots for a look.
+    [[ -n "${E2E_KEEP_SHOTS:-}" ]] && mkdir -p "$E2E_KEEP_SHOTS" && cp "$E2E_TMP"/*.png "$E2E_KEEP_SHOTS"/ 2>/dev/null
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s "$E2E_TMP/app.log" ]] && { echo "--- app output:" >&2; cat "$E2E_TMP/app.log" >&2; }
+    exit 1
+}
+
+# Polls a command until it succeeds; fails the test after $1 seconds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local end=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < end)) || fail "timed out waiting for $what"
+        sleep 0.05
+    done
+}
+
+start_x() {
+    export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -p "$HOME"
+    mkdir -m 0700 "$XDG_RUNTIME_DIR"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    E2E_PIDS+=($!)
+    wait_for 20 "Xvfb" test -s "$E2E_TMP/display"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    # openbox frames the windows; its own key bindings would swallow keys the app must see.
+    sed '/<keyboard>/,/<\/keyboard>/c\<keyboard>\n</keyboard>' /etc/xdg/openbox/rc.xml >"$E2E_TMP/rc.xml"
+    openbox --config-file "$E2E_TMP/rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_for 20 "the window manager" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+# Starts the app and sets WIN to its window once that is visible.
+start_app() {
+    "$E2E_APP" >"$E2E_TMP/app.log" 2>&1 &
+    APP_PID=$!
+    E2E_PIDS+=("$APP_PID")
+    WIN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"
+    [[ -n "$WIN" ]] || fail "no app window"
+}
+
+title() { xdotool getwindowname "$WIN"; }
+
+title_is() { [[ "$(title)" == "$1" ]]; }
+
+# Waits until the title is exactly $1.
+wait_title() {
+    local end=$((SECONDS + ${2:-10}))
+    until title_is "$1"; do
+        ((SECONDS < end)) || fail "title is '$(title)', expected '$1'"
+        sleep 0.05
+    done
+}
+
+# Sets CX CY CW CH (client area on screen) and OX OY OW OH (outer frame) of the app window.
+read_geometry() {
+    local info extents left right top bottom
+    info=$(xwininfo -id "$WIN")
+    CX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    CY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    CW=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
+    CH=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+    extents=$(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    OX=$((CX - left)) OY=$((CY - top)) OW=$((CW + left + right)) OH=$((CH + top + bottom))
+}
+
+# Waits until the window manager has framed the window (read_geometry then holds the frame).
+wait_framed() {
+    local end=$((SECONDS + 10))
+    while :; do
+        read_geometry
+        ((OW > CW)) && return 0
+        ((SECONDS < end)) || fail "the window got no frame"
+        sleep 0.05
+    done
+}
+
+# Waits until the outer frame is exactly "X Y W H".
+wait_outer() {
+    local end=$((SECONDS + ${2:-10}))
+    while :; do
+        read_geometry
+        [[ "$OX $OY $OW $OH" == "$1" ]] && return 0
+        ((SECONDS < end)) || fail "outer frame is '$OX $OY $OW $OH', expected '$1'"
+        sleep 0.05
+    done
+}
+
+screenshot() { /usr/bin/import -window root "$1"; }
+
+# Runs the screenshot analyser: analyse.py COMMAND SHOT.png ARGS...
+analyse() { python3 "$E2E_LIB_DIR/analyse.py" "$@"; }
+
+# Waits for the app to end and checks that it ended with status 0.
+expect_exit_zero() {
+    local end=$((SECONDS + ${1:-10})) rc=0
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        ((SECONDS < end)) || fail "the app did not end"
+        sleep 0.05
+    done
+    wait "$APP_PID" || rc=$?
+    [[ $rc -eq 0 ]] || fail "the app ended with status $rc"
+}
+
+# The app writes no file: nothing may appear in its private home.
+expect_no_files_written() {
+    local written
+    written=$(find "$HOME" -type f -path '*QtProject*' 2>/dev/null || true)
+    [[ -z "$written" ]] || fail "files written: $written"
+}

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
+# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes, and
+# refuses bad command lines with a message.
+set -euo pipefail
+build=$(cd "${1:?usage: test_saver.sh BUILD_DIR}" && pwd)
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+saver=$build/src/zelvik-saver
+helper=$build/tests/saver-window
+if [[ ! -x $saver || ! -x $helper ]]; then
+  echo "SKIP: $saver or $helper is not built"
+  exit 0
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local i
+  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+# Pixels of window $1 (within the crop geometry $2, if given) that are not black.
+lit_pixels() {
+  /usr/bin/import -window "$1" "$work/shot.png" 2>/dev/null || { echo 0; return; }
+  /usr/bin/convert "$work/shot.png" ${2:+-crop "$2" +repage} -colorspace Gray -threshold 0 \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+# Waits (at most 10 s) until window $1 (region $2) shows trail pixels.
+wait_for_trail() {
+  for _ in $(seq 50); do
+    (( $(lit_pixels "$@") > 0 )) && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# Starts a helper window of size $1 x $2; sets `window` to its id and `helper_pid`.
+new_window() {
+  "$helper" "$1" "$2" >"$work/window" &
+  helper_pid=$!; pids+=("$helper_pid")
+  for _ in $(seq 100); do [[ -s $work/window ]] && break; sleep 0.1; done
+  window=$(cat "$work/window")
+  [[ -n $window ]] || fail "the helper window did not appear"
+}
+# Waits (at most 10 s) for our child $1 to end; sets `status` to its exit status.
+wait_exit() {
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
+  status=0
+  wait "$1" || status=$?
+}
+
+# Command lines: help, a bad value, a missing window.
+"$saver" --help | grep -q -- "--window-id" || fail "--help shows no usage"
+status=0; "$saver" --brush star 2>"$work/err" || status=$?
+[[ $status -eq 2 ]] && grep -q "brush wants one of dot, cross, asteric, bar, not 'star'" "$work/err" ||
+  fail "--brush star: status $status, $(cat "$work/err")"
+status=0; "$saver" --window-id 12abc 2>"$work/err" || status=$?
+[[ $status -eq 2 ]] && grep -q "window-id wants a window id" "$work/err" || fail "--window-id 12abc: status $status"
+status=0; "$saver" --window-id 0x7ffffff0 2>"$work/err" || status=$?
+[[ $status -eq 1 ]] && grep -q "no such window: 0x7ffffff0" "$work/err" || fail "missing window: status $status, $(cat "$work/err")"
+# Every argument the screensaver framework's settings file can pass is one the saver takes.
+xml_args=$(grep -o 'arg[a-z-]*="[^"]*"' "$source/data/zelvik-saver.xml" | sed 's/^[^"]*"//; s/"$//')
+[[ $(wc -l <<<"$xml_args") -gt 40 ]] || fail "too few arguments found in zelvik-saver.xml"
+# shellcheck disable=SC2086 # "--fps 50" is an option and its value
+"$saver" $xml_args --help >/dev/null 2>"$work/err" || fail "zelvik-saver.xml passes what it refuses: $(cat "$work/err")"
+
+# --window-id: the trail appears; a bigger window gets trail outside the old area; SIGTERM ends it.
+new_window 200 150
+"$saver" --window-id "$window" --seed 1234 2>"$work/saver1.err" &
+saver_pid=$!; pids+=("$saver_pid")
+wait_for_trail "$window" || fail "no trail in window $window"
+xdotool windowsize "$window" 400 300
+wait_for_trail "$window" 200x150+200+150 || fail "no trail in the grown part of the window"
+kill -TERM "$saver_pid"
+wait_exit "$saver_pid"
+[[ $status -eq 0 ]] || fail "SIGTERM did not end it cleanly: $(cat "$work/saver1.err")"
+[[ ! -s $work/saver1.err ]] || fail "unexpected messages: $(cat "$work/saver1.err")"
+kill "$helper_pid"
+
+# XSCREENSAVER_WINDOW wins over --root; when the framework destroys the window the saver ends on its own.
+new_window 120 90
+XSCREENSAVER_WINDOW=$window "$saver" --root 2>"$work/saver2.err" &
+saver2_pid=$!; pids+=("$saver2_pid")
+wait_for_trail "$window" || fail "no trail in the XSCREENSAVER_WINDOW window $window"
+kill -STOP "$saver2_pid"  # hold the picture still while both are looked at
+(( $(lit_pixels root) == $(lit_pixels "$window") )) || fail "drew outside the XSCREENSAVER_WINDOW window"
+kill -CONT "$saver2_pid"
+kill "$helper_pid"
+wait_exit "$saver2_pid"
+[[ $status -eq 0 ]] || fail "did not end cleanly with its window: $(cat "$work/saver2.err")"
+
+# Settings are menu clicks; a build whose menu lacks an item says so and stops.
+new_window 160 160
+"$saver" --window-id "$window" --blur --fps 80 --brush bar --wet high --no-mirror 2>"$work/saver3.err" &
+saver3_pid=$!; pids+=("$saver3_pid")
+for _ in $(seq 50); do
+  kill -0 "$saver3_pid" 2>/dev/null || break
+  (( $(lit_pixels "$window") > 0 )) && break
+  sleep 0.2
+done
+if kill -0 "$saver3_pid" 2>/dev/null; then
+  (( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
+  kill -TERM "$saver3_pid"
+  wait_exit "$saver3_pid"
+  [[ $status -eq 0 ]] || fail "settings run did not end cleanly: $(cat "$work/saver3.err")"
+else
+  wait_exit "$saver3_pid"
+  [[ $status -eq 1 ]] && grep -q "this build's menu has no item" "$work/saver3.err" ||
+    fail "settings: status $status, $(cat "$work/saver3.err")"
+  echo "note: the menu is not built yet: $(cat "$work/saver3.err")"
+fi
+echo "PASS"
