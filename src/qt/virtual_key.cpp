@@ -161,9 +161,13 @@ struct KeyTranslator::X11Keymap {
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
         if (device < 0) return nullptr;
         auto keymap = std::make_unique<X11Keymap>();
-        keymap->context = xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        // The keymap comes from the server: no include paths or environment are needed.
+        const auto flags = static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
+                                                          XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        keymap->context = xkb_context_new(flags);
         if (keymap->context == nullptr) return nullptr;
-        keymap->keymap = xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        keymap->keymap =
+            xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (keymap->keymap == nullptr) return nullptr;
         keymap->state = xkb_state_new(keymap->keymap);
         if (keymap->state == nullptr) return nullptr;
@@ -214,7 +218,8 @@ std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event) const
 #endif
     if (const std::uint16_t vk = VirtualKeyFromQtKey(event.key(), event.modifiers())) return vk;
     // A symbol Qt has no key for, on an X server: the key's place on the keyboard.
-    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) return VirtualKeyFromX11KeyCode(scanCode);
+    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return VirtualKeyFromX11KeyCode(scanCode);
     return 0;
 }
 
