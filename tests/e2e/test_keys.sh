@@ -103,6 +103,14 @@ trail_at_end() {
 }
 wait_for 10 "the trail at the drag's end (20, 15)" trail_at_end
 
+# A new keyboard layout while running: the codes follow it (on a French layout A and M sit where
+# a US keyboard has Q and the semicolon).
+setxkbmap fr
+xdotool key a
+wait_title "65 (n) Zelvik"
+xdotool key m
+wait_title "77 (n) Zelvik"
+
 xdotool key Escape
 expect_exit_zero
 expect_no_files_written
