@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 
 #if defined(ZELVIK_HAVE_XKB_X11) && QT_CONFIG(xcb)
+#include <QAbstractNativeEventFilter>
 #include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 #define ZELVIK_X11_KEYMAP 1
@@ -142,6 +144,7 @@ struct KeyTranslator::X11Keymap {
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
     std::uint32_t lockMask = 0;
+    std::uint8_t eventBase = 0;  // the XKB extension's first event code
 
     ~X11Keymap()
     {
@@ -155,15 +158,21 @@ struct KeyTranslator::X11Keymap {
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
         if (connection == nullptr) return nullptr;
+        std::uint8_t eventBase = 0;
         if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+                                         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase, nullptr))
             return nullptr;
         const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
         if (device < 0) return nullptr;
         auto keymap = std::make_unique<X11Keymap>();
-        keymap->context = xkb_context_new(static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+        keymap->eventBase = eventBase;
+        // The keymap comes from the server: no include paths or environment are needed.
+        const auto flags = static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES |
+                                                          XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+        keymap->context = xkb_context_new(flags);
         if (keymap->context == nullptr) return nullptr;
-        keymap->keymap = xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        keymap->keymap =
+            xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (keymap->keymap == nullptr) return nullptr;
         keymap->state = xkb_state_new(keymap->keymap);
         if (keymap->state == nullptr) return nullptr;
@@ -183,7 +192,33 @@ struct KeyTranslator::X11Keymap {
     }
 };
 
-KeyTranslator::KeyTranslator() : x11_(X11Keymap::Load()) {}
+// Notes the server's keymap changes (a new layout, a new keyboard) as they pass through Qt's
+// event stream; Qt already asks the server for them. The keymap is read again at the next key.
+struct KeyTranslator::X11KeymapWatch final : QAbstractNativeEventFilter {
+    explicit X11KeymapWatch(std::uint8_t base) : eventBase(base) { qGuiApp->installNativeEventFilter(this); }
+    ~X11KeymapWatch() override
+    {
+        if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        constexpr std::uint8_t kNewKeyboardNotify = 0, kMapNotify = 1;  // XKB event subtypes
+        const bool xkbEvent = (event->response_type & 0x7f) == eventBase;
+        if (xkbEvent && (event->pad0 == kNewKeyboardNotify || event->pad0 == kMapNotify)) changed = true;
+        return false;
+    }
+
+    std::uint8_t eventBase;
+    bool changed = false;
+};
+
+KeyTranslator::KeyTranslator() : x11_(X11Keymap::Load())
+{
+    if (x11_) watch_ = std::make_unique<X11KeymapWatch>(x11_->eventBase);
+}
 
 void KeyTranslator::ReloadKeymap()
 {
@@ -193,6 +228,7 @@ void KeyTranslator::ReloadKeymap()
 #else
 
 struct KeyTranslator::X11Keymap {};
+struct KeyTranslator::X11KeymapWatch {};
 
 KeyTranslator::KeyTranslator() = default;
 
@@ -202,10 +238,14 @@ void KeyTranslator::ReloadKeymap() {}
 
 KeyTranslator::~KeyTranslator() = default;
 
-std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event) const
+std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event)
 {
     const std::uint32_t scanCode = event.nativeScanCode();
 #ifdef ZELVIK_X11_KEYMAP
+    if (watch_ && watch_->changed) {
+        watch_->changed = false;
+        ReloadKeymap();
+    }
     if (x11_ && scanCode != 0) {
         if (const std::uint16_t vk = VirtualKeyFromKeySym(x11_->UnshiftedKeySym(scanCode, event.nativeModifiers())))
             return vk;
@@ -214,7 +254,8 @@ std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event) const
 #endif
     if (const std::uint16_t vk = VirtualKeyFromQtKey(event.key(), event.modifiers())) return vk;
     // A symbol Qt has no key for, on an X server: the key's place on the keyboard.
-    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb")) return VirtualKeyFromX11KeyCode(scanCode);
+    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return VirtualKeyFromX11KeyCode(scanCode);
     return 0;
 }
 

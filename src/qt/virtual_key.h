@@ -28,17 +28,19 @@ ShiftState KeyShiftState(Qt::KeyboardModifiers modifiers, std::uint16_t virtualK
 
 class KeyTranslator {
 public:
-    KeyTranslator();  // reads the X keymap when the application runs on X11
+    KeyTranslator();  // reads the X keymap when the application runs on X11, and follows its changes
     ~KeyTranslator();
     KeyTranslator(const KeyTranslator&) = delete;
     KeyTranslator& operator=(const KeyTranslator&) = delete;
 
     void ReloadKeymap();  // after a layout change
-    std::uint16_t VirtualKey(const QKeyEvent& event) const;  // 0 for a key with no code
+    std::uint16_t VirtualKey(const QKeyEvent& event);  // 0 for a key with no code
 
 private:
     struct X11Keymap;
+    struct X11KeymapWatch;
     std::unique_ptr<X11Keymap> x11_;
+    std::unique_ptr<X11KeymapWatch> watch_;
 };
 
 }  // namespace zelvik

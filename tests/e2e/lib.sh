@@ -48,8 +48,11 @@ start_x() {
     E2E_PIDS+=($!)
     wait_for 20 "Xvfb" test -s "$E2E_TMP/display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-    # openbox frames the windows; its own key bindings would swallow keys the app must see.
-    sed '/<keyboard>/,/<\/keyboard>/c\<keyboard>\n</keyboard>' /etc/xdg/openbox/rc.xml >"$E2E_TMP/rc.xml"
+    # openbox frames the windows; its own key bindings would swallow keys the app must see, and
+    # its minimise animation moves the frame about for a while.
+    sed -e '/<keyboard>/,/<\/keyboard>/c\<keyboard>\n</keyboard>' \
+        -e 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+        /etc/xdg/openbox/rc.xml >"$E2E_TMP/rc.xml"
     openbox --config-file "$E2E_TMP/rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_PIDS+=($!)
     wait_for 20 "the window manager" bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
@@ -113,6 +116,19 @@ wait_outer() {
 }
 
 screenshot() { /usr/bin/import -window root "$1"; }
+
+# Takes screenshots into $2 until the client area holds at least $1 coloured pixels (the trail
+# grows as fast as the machine lets the app draw).
+wait_trail() {
+    local end=$((SECONDS + 20))
+    while :; do
+        read_geometry
+        screenshot "$2"
+        (($(analyse count "$2" "$CX" "$CY" "$CW" "$CH") >= $1)) && return 0
+        ((SECONDS < end)) || fail "the trail did not grow to $1 pixels"
+        sleep 0.2
+    done
+}
 
 # Runs the screenshot analyser: analyse.py COMMAND SHOT.png ARGS...
 analyse() { python3 "$E2E_LIB_DIR/analyse.py" "$@"; }

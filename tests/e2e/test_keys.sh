@@ -16,16 +16,19 @@ title_count() { titles_since 1 | wc -l; }
 wait_for 10 "the title spy" test -s "$E2E_TMP/titles"
 
 # F2 switches mirroring off and restarts the picture: the size caption replaces the key caption.
-xdotool key a
+# (Key 6 first: the fastest random walk spreads the trail, so that symmetry cannot be chance.)
+xdotool key 6 a
 wait_title "65 (n) Zelvik"
 xdotool key F2
 wait_title "$SIZE160"
-sleep 1
+# (the window shows the old picture until the next frame step draws the new one)
 read_geometry
-screenshot "$E2E_TMP/unmirrored.png"
-if analyse mirrored "$E2E_TMP/unmirrored.png" "$CX" "$CY" "$CW" "$CH" >/dev/null; then
-    fail "the picture is still mirrored after F2"
-fi
+new_picture_unmirrored() {
+    screenshot "$E2E_TMP/unmirrored.png"
+    (($(analyse count "$E2E_TMP/unmirrored.png" "$CX" "$CY" "$CW" "$CH") >= 100)) &&
+        ! analyse mirrored "$E2E_TMP/unmirrored.png" "$CX" "$CY" "$CW" "$CH" >/dev/null
+}
+wait_for 20 "an unmirrored trail after F2" new_picture_unmirrored
 
 # Shortcuts are consumed: between two plain letters only the Shift presses themselves show a code.
 xdotool key a
@@ -39,10 +42,14 @@ unexpected=$(titles_since $((mark + 1)) | grep -v -x -e "16 (n) Zelvik" -e "66 (
 # The grave key is "Clear now": the picture restarts, and with no motion (key 1) the pen stays put.
 xdotool key grave
 wait_title "$SIZE160"
-sleep 0.5
-screenshot "$E2E_TMP/still.png"
-count=$(analyse count "$E2E_TMP/still.png" "$CX" "$CY" "$CW" "$CH")
-((count > 0 && count <= 12)) || fail "$count coloured pixels with the pen standing still"
+few_pixels() {
+    screenshot "$E2E_TMP/still.png"
+    count=$(analyse count "$E2E_TMP/still.png" "$CX" "$CY" "$CW" "$CH")
+    ((count > 0 && count <= 12))
+}
+wait_for 20 "the restarted picture" few_pixels
+sleep 1
+few_pixels || fail "$count coloured pixels with the pen standing still"
 
 # Window keys.
 read_geometry
@@ -54,7 +61,7 @@ xdotool key shift+Left
 wait_title "(n) Zelvik  { size = 168x160 }"
 wait_outer "$((left - 9)) $top $((width + 8)) $height"
 xdotool key ctrl+Home
-wait_for 10 "the smallest size" bash -c "xdotool getwindowname $WIN | grep -q '^(n) Zelvik  { size = 102x79 }$'"
+wait_title "(n) Zelvik  { size = 102x79 }"
 read_geometry
 echo "after Ctrl+Home: outer $OX,$OY ${OW}x${OH}, client ${CW}x${CH}"
 wait_outer "$((512 - OW / 2)) $((384 - OH / 2)) $OW $OH"
@@ -64,16 +71,22 @@ read_geometry
 xdotool mousemove $((CX + 10)) $((CY + 10))
 screenshot "$E2E_TMP/before_menu.png"
 before=$(analyse light "$E2E_TMP/before_menu.png" $((CX + 10)) $((CY + 10)) 150 200)
+menu_shown() {
+    screenshot "$E2E_TMP/menu.png"
+    local light
+    light=$(analyse light "$E2E_TMP/menu.png" $((CX + 10)) $((CY + 10)) 150 200)
+    ((light > before + 10000))
+}
 xdotool click 3
-sleep 0.5
-screenshot "$E2E_TMP/menu.png"
-after=$(analyse light "$E2E_TMP/menu.png" $((CX + 10)) $((CY + 10)) 150 200)
-((after > before + 10000)) || fail "no menu appeared ($before -> $after light pixels)"
+wait_for 10 "the popup menu" menu_shown
 mark=$(title_count)
 xdotool key Escape
-sleep 0.3
+menu_gone() { ! menu_shown; }
+wait_for 10 "the menu to close" menu_gone
 kill -0 "$APP_PID" 2>/dev/null || fail "Escape in the open menu closed the app"
-[[ -z "$(titles_since $((mark + 1)))" ]] || fail "a key reached the window while the menu was open"
+xdotool key g
+wait_title "71 (n) Zelvik"
+[[ "$(titles_since $((mark + 1)))" == "71 (n) Zelvik" ]] || fail "a key reached the window while the menu was open"
 
 # Dragging with the left button leads the pen; without motion it stays where the drag ended.
 xdotool key grave
@@ -84,9 +97,19 @@ near_end() { analyse count "$1" $((CX + 15)) $((CY + 10)) 11 11; }
 [[ $(near_end "$E2E_TMP/undragged.png") -eq 0 ]] || fail "the trail is at the drag's end before the drag"
 xdotool mousemove $((CX + 60)) $((CY + 50)) mousedown 1 mousemove $((CX + 40)) $((CY + 30)) \
     mousemove $((CX + 20)) $((CY + 15)) mouseup 1
-sleep 0.5
-screenshot "$E2E_TMP/dragged.png"
-[[ $(near_end "$E2E_TMP/dragged.png") -gt 0 ]] || fail "the trail did not follow the drag to (20, 15)"
+trail_at_end() {
+    screenshot "$E2E_TMP/dragged.png"
+    (($(near_end "$E2E_TMP/dragged.png") > 0))
+}
+wait_for 10 "the trail at the drag's end (20, 15)" trail_at_end
+
+# A new keyboard layout while running: the codes follow it (on a French layout A and M sit where
+# a US keyboard has Q and the semicolon).
+setxkbmap fr
+xdotool key a
+wait_title "65 (n) Zelvik"
+xdotool key m
+wait_title "77 (n) Zelvik"
 
 xdotool key Escape
 expect_exit_zero

@@ -60,7 +60,8 @@ TEST(VirtualKey, FromKeySymsAndX11KeyCodes)
         {9, 27}, {10, 49}, {19, 48}, {20, 189}, {21, 187}, {49, 192}, {38, 65}, {52, 90}, {67, 112},
         {96, 123}, {191, 124}, {202, 135}, {113, 37}, {116, 40}, {87, 97}, {50, 16}, {37, 17}, {64, 18}, {255, 0},
     };
-    for (const auto& [keyCode, vk] : keyCodes) EXPECT_EQ(VirtualKeyFromX11KeyCode(keyCode), vk) << "keycode " << keyCode;
+    for (const auto& [keyCode, vk] : keyCodes)
+        EXPECT_EQ(VirtualKeyFromX11KeyCode(keyCode), vk) << "keycode " << keyCode;
 }
 #endif
 
