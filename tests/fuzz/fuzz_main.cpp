@@ -209,8 +209,9 @@ void ReportFailure(const Settings& settings, std::uint64_t run, std::uint32_t fo
 
     const std::string path = "zelvik-fuzz-failure-" + std::to_string(formSeed) + ".txt";
     std::ofstream file(path);
-    file << "# zelvik-fuzz: " << shown.failure << "\n# " << shown.detail.substr(0, shown.detail.find('\n'))
-         << "\n# seed " << formSeed << "\n";
+    file << "# zelvik-fuzz: " << shown.failure << "\n";
+    if (!shown.detail.empty() && shown.detail.find('\n') == std::string::npos) file << "# " << shown.detail << "\n";
+    file << "# seed " << formSeed << "\n";
     std::string line = "zelvik-render --seed " + std::to_string(formSeed);
     for (const render::Step& step : steps) {
         file << StepText(step) << "\n";
