@@ -258,6 +258,7 @@ int Fuzz(const Settings& settings)
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     std::map<std::string, std::uint64_t> kinds;
     std::uint64_t steps = 0, ticks = 0, frameSteps = 0, closes = 0, run = 0;
+    Coverage reached;
     std::cout << "zelvik-fuzz: fuzz seed " << settings.seed << std::endl;
     for (; (!settings.steps || steps < *settings.steps) && (!settings.seconds || elapsed() < *settings.seconds); ++run) {
         const std::uint64_t runSeed = Mix(settings.seed, run);
@@ -276,8 +277,10 @@ int Fuzz(const Settings& settings)
                         return kExitViolation;
                     }
                 }
-                channel.Send('T', std::to_string(player.Ticks()) + " " + std::to_string(player.FrameSteps()) + " " +
-                                      std::to_string(player.Closed()));
+                std::string totals = std::to_string(player.Ticks()) + " " + std::to_string(player.FrameSteps()) +
+                                     " " + std::to_string(player.Closed());
+                for (const std::uint64_t count : player.Reached().counts) totals += " " + std::to_string(count);
+                channel.Send('T', totals);
                 return 0;
             },
             true, settings.timeout);
@@ -295,12 +298,19 @@ int Fuzz(const Settings& settings)
             ticks += t;
             frameSteps += f;
             closes += c;
+            for (std::uint64_t& count : reached.counts) {
+                std::uint64_t n = 0;
+                in >> n;
+                count += n;
+            }
         }
     }
     std::cout << "zelvik-fuzz: " << run << " runs (" << closes << " closed the window), " << steps << " steps:";
     for (const auto& [kind, count] : kinds) std::cout << " " << kind << " " << count;
-    std::cout << "; " << ticks << " timer ticks (" << frameSteps << " frame steps) in " << elapsed()
-              << " s; every invariant held\n";
+    std::cout << "; " << ticks << " timer ticks, " << frameSteps << " frame steps, of them with";
+    for (std::size_t i = 0; i < std::size(Coverage::kNames); ++i)
+        std::cout << " " << Coverage::kNames[i] << " " << reached.counts[i];
+    std::cout << "; " << elapsed() << " s; every invariant held\n";
     return 0;
 }
 

@@ -3,7 +3,8 @@
 
 namespace zelvik::fuzz {
 
-Player::Player(std::uint32_t formSeed) : runner_(render::Options{}), checker_(runner_.Host())
+Player::Player(std::uint32_t formSeed, const render::Options& options)
+    : runner_(options), checker_(runner_.Host())
 {
     runner_.Start(formSeed);
 }
@@ -15,6 +16,15 @@ std::optional<Violation> Player::Play(const render::Step& step)
     if (step.kind == render::StepKind::Press || step.kind == render::StepKind::Drag) penPlaced_ = true;
     runner_.Run(step);
     return checker_.Check(!penPlaced_);
+}
+
+void Player::Count()
+{
+    const TForm1& form = Host().Form();
+    const DrawState& s = form.State;
+    const bool on[] = {form.Timer4.Enabled(), s.BlurOn,       s.WetOn,           form.Timer2.Enabled(),
+                       s.SharpColor,          s.ClearAlways,  s.MoveStep < 0,    !s.MirrorOn};
+    for (std::size_t i = 0; i < std::size(on); ++i) coverage_.counts[i] += on[i];
 }
 
 std::optional<Violation> Player::Wait(std::uint64_t milliseconds)
@@ -32,6 +42,7 @@ std::optional<Violation> Player::Wait(std::uint64_t milliseconds)
         int firing = 0;
         for (int i = 0; i < kTimerCount; ++i) firing += host.NextDue(static_cast<TimerId>(i)) == next;
         const bool frameStep = host.NextDue(TimerId::Timer1) == next;
+        if (frameStep) Count();
         host.Wait(*next - host.Now());
         ticks_ += static_cast<std::uint64_t>(firing);
         if (frameStep) {
