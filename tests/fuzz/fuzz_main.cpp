@@ -129,9 +129,10 @@ public:
         for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2); chunk >= 1 && !OutOfTime();) {
             bool removed = false;
             for (std::size_t at = 0; at < steps.size() && !OutOfTime();) {
-                std::vector<render::Step> candidate(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(at));
-                candidate.insert(candidate.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(at + chunk, steps.size())),
-                                 steps.end());
+                const auto from = static_cast<std::ptrdiff_t>(at);
+                const auto to = static_cast<std::ptrdiff_t>(std::min(at + chunk, steps.size()));
+                std::vector<render::Step> candidate(steps.begin(), steps.begin() + from);
+                candidate.insert(candidate.end(), steps.begin() + to, steps.end());
                 if (StillFails(candidate)) {
                     steps = std::move(candidate);
                     removed = true;
@@ -228,7 +229,10 @@ int Replay(const Settings& settings)
         std::ifstream in(*settings.replay);
         bool found = false;
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("# seed ", 0) == 0) formSeed = static_cast<std::uint32_t>(std::stoul(line.substr(7))), found = true;
+            if (line.rfind("# seed ", 0) == 0) {
+                formSeed = FormSeed(Number("--replay: # seed", line.c_str() + 7));
+                found = true;
+            }
         if (!found) Usage("--replay: no '# seed N' line in " + *settings.replay + "; give --seed");
     }
     render::Scenario scenario;
@@ -260,7 +264,10 @@ int Fuzz(const Settings& settings)
     std::uint64_t steps = 0, ticks = 0, frameSteps = 0, closes = 0, run = 0;
     Coverage reached;
     std::cout << "zelvik-fuzz: fuzz seed " << settings.seed << std::endl;
-    for (; (!settings.steps || steps < *settings.steps) && (!settings.seconds || elapsed() < *settings.seconds); ++run) {
+    const auto more = [&] {
+        return (!settings.steps || steps < *settings.steps) && (!settings.seconds || elapsed() < *settings.seconds);
+    };
+    for (; more(); ++run) {
         const std::uint64_t runSeed = Mix(settings.seed, run);
         const std::uint32_t formSeed = FormSeed(runSeed);
         std::uint64_t length = 1 + Rng(runSeed).Below(settings.runSteps);
