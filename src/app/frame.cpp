@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace zelvik {
 
@@ -38,7 +39,9 @@ void Frame::SetSize(int width, int height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     const std::uint64_t bytes = BytesFor(width, height);
-    if (bytes > byteLimit_ || bytes > bytes_.max_size()) throw FrameTooLarge(width, height, bytes);
+    // Whole-frame passes count a row's bytes in int, at up to 4 bytes a pixel.
+    const bool rowTooWide = width > std::numeric_limits<int>::max() / 4;
+    if (rowTooWide || bytes > byteLimit_ || bytes > bytes_.max_size()) throw FrameTooLarge(width, height, bytes);
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
     const auto total = static_cast<std::size_t>(bytes);
     if (total != bytes_.size()) {

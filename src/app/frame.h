@@ -70,8 +70,8 @@ public:
     void SetPixelFormat(PixelFormat format) { format_ = format; }
 
     // Reallocates to width x height (negative sizes count as 0); the only call that allocates.
-    // On allocation failure it throws std::bad_alloc (FrameTooLarge beyond the byte limit) and the
-    // frame keeps its previous size and pixels.
+    // On allocation failure it throws std::bad_alloc (FrameTooLarge beyond the byte limit, or for
+    // a row of more than INT_MAX / 4 pixels) and the frame keeps its previous size and pixels.
     void SetSize(int width, int height);
     void Free();
 

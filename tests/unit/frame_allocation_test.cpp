@@ -44,9 +44,12 @@ TEST(FrameAllocation, RefusedSizeThrowsAndKeepsThePicture)
         EXPECT_EQ(frame.Height(), 10);
         EXPECT_EQ(frame.ReadPixel(3, 4), 0x123456u);
     }
-    // Without a limit of its own a size no buffer can hold is refused before any allocation.
+    // Without a limit of its own, sizes no buffer can hold, or with rows too wide to count their
+    // bytes in int, are refused before any allocation.
     frame.SetByteLimit(Frame::kNoByteLimit);
     EXPECT_THROW(frame.SetSize(INT_MAX, INT_MAX), std::bad_alloc);
+    EXPECT_THROW(frame.SetSize(INT_MAX / 4 + 1, 1), std::bad_alloc);
+    EXPECT_EQ(frame.Width(), 10);
 }
 
 TEST(FrameAllocation, WindowSurvivesAFrameItCannotAllocate)
