@@ -97,7 +97,7 @@ void CheckOutputs(const Scenario& scenario)
         }
     }
     for (const Step& step : scenario.steps) {
-        if (step.kind != StepKind::Dump) continue;
+        if (!StepWordOf(step.kind).writesFile) continue;
         try {
             CheckWritable(step.text);
         } catch (const OutputError& error) {

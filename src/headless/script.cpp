@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace zelvik::render {
 
 namespace {
 
-constexpr StepSpec kSteps[] = {
+constexpr StepWord kSteps[] = {
     {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick"},
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
                                     "0..9, F1..F24, Esc, Left, Up, Right, Down, Home, End, or #N (virtual-key code 0..255)"},
@@ -27,7 +28,7 @@ constexpr StepSpec kSteps[] = {
     {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
-    {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png"},
+    {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
 };
 
 std::string Quoted(std::string_view text)
@@ -129,17 +130,17 @@ public:
         step.position = scenario_.steps.size() + 1;
         step.origin = words[at].origin;
         const std::string& word = words[at].text;
-        const StepSpec* spec = nullptr;
-        for (const StepSpec& candidate : kStepSpecs)
-            if (candidate.word == word) spec = &candidate;
-        if (spec == nullptr) {
+        const StepWord* row = nullptr;
+        for (const StepWord& candidate : kStepWords)
+            if (candidate.word == word) row = &candidate;
+        if (row == nullptr) {
             std::string label = "step " + std::to_string(step.position);
             if (!step.origin.empty()) label += " at " + step.origin;
             throw UsageError(label + ": unknown step " + Quoted(word));
         }
-        step.kind = spec->kind;
-        step.word = std::string(spec->word);
-        const std::vector<std::string_view> names = SplitBlanks(spec->arguments);
+        step.kind = row->kind;
+        step.word = std::string(row->word);
+        const std::vector<std::string_view> names = SplitBlanks(row->arguments);
         std::vector<std::string_view> arguments;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (at + 1 + i >= words.size()) throw UsageError(StepLabel(step) + ": missing " + std::string(names[i]));
@@ -254,7 +255,15 @@ std::vector<Word> ReadScript(const std::string& path)
 
 }  // namespace
 
-const std::span<const StepSpec> kStepSpecs{kSteps};
+const std::span<const StepWord> kStepWords{kSteps};
+
+const StepWord& StepWordOf(StepKind kind)
+{
+    for (const StepWord& row : kStepWords)
+        if (row.kind == kind) return row;
+    assert(false && "every step kind has a row in kSteps");
+    return kStepWords.front();
+}
 
 std::string StepLabel(const Step& step)
 {
@@ -400,11 +409,11 @@ std::string Usage()
            "  --help          print this text\n"
            "\n"
            "Steps (a word, then its arguments as separate words)\n";
-    for (const StepSpec& spec : kStepSpecs) {
-        std::string head = "  " + std::string(spec.word);
-        if (!spec.arguments.empty()) head += " " + std::string(spec.arguments);
+    for (const StepWord& row : kStepWords) {
+        std::string head = "  " + std::string(row.word);
+        if (!row.arguments.empty()) head += " " + std::string(row.arguments);
         head.resize(std::max<std::size_t>(head.size() + 1, 18), ' ');
-        std::string_view help = spec.help;
+        std::string_view help = row.help;
         bool first = true;
         while (!help.empty()) {
             const std::size_t newline = help.find('\n');

@@ -1,7 +1,7 @@
 // script.h - zelvik-render's command line and script files, turned into a checked list of steps.
 //
 // Everything is parsed before anything runs, so bad input fails with one message and no side
-// effects. The step words live in one table (kStepSpecs); a new step kind is a new row there and
+// effects. The step words live in one table (kStepWords); a new step kind is a new row there and
 // a new case in the runner.
 #pragma once
 
@@ -50,13 +50,15 @@ struct Step {
 // "step 3 (key)" or "step 3 (key) at demo.txt:4": how messages name a step.
 std::string StepLabel(const Step& step);
 
-struct StepSpec {
+struct StepWord {
     std::string_view word;
     StepKind kind;
     std::string_view arguments;  // names, blank-separated; their count is the step's arity
     std::string_view help;
+    bool writesFile = false;     // its text is an output path, checked before the run
 };
-extern const std::span<const StepSpec> kStepSpecs;
+extern const std::span<const StepWord> kStepWords;
+const StepWord& StepWordOf(StepKind kind);
 
 struct Options {
     int clientWidth = 160;

@@ -91,6 +91,7 @@ void VirtualHost::Wait(std::uint64_t milliseconds)
         const TimerId id = static_cast<TimerId>(next);
         now_ = *due_[next];
         *due_[next] += form_.TimerById(id).Interval();  // a handler that restarts it reschedules
+        if (tickObserver_) tickObserver_(id);
         form_.Guarded([&] { form_.TimerTick(id); });
         FinishIfClosed();
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     // (same time: Timer1..Timer4). Stops early once the window is closed.
     void Wait(std::uint64_t milliseconds);
     std::uint64_t Now() const { return now_; }
+    // Called at each tick just before its handler, with Now() at the tick's due time.
+    void SetTickObserver(std::function<void(TimerId)> observer) { tickObserver_ = std::move(observer); }
 
     // Window-system events, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
@@ -101,6 +104,7 @@ private:
     std::array<std::optional<std::uint64_t>, kTimerCount> due_{};
     std::optional<Colour> colorAnswer_;
     std::vector<RecordedMessage> messages_;
+    std::function<void(TimerId)> tickObserver_;
     TForm1 form_;  // last: it is built on the host above and destroyed before it
 };
 

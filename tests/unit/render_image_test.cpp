@@ -1,0 +1,148 @@
+// Picture files of the frame: PPM and PNG decode back to the frame's pixels; writes are all or nothing.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "headless/image_writer.h"
+#include "headless/output_file.h"
+
+namespace zelvik::render {
+namespace {
+
+// 5 x 3: odd width, so every row carries padding; each pixel has its own colour.
+Frame OddFrame()
+{
+    Frame frame;
+    frame.SetSize(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) frame.WritePixel(x, y, MakeColour(10 * x + 1, 100 + y, 200 + x + y));
+    return frame;
+}
+
+void ExpectPixels(const Frame& frame, const std::uint8_t* rgb)
+{
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x) {
+            const std::uint8_t* p = rgb + 3 * (y * frame.Width() + x);
+            EXPECT_EQ(MakeColour(p[0], p[1], p[2]), frame.ReadPixel(x, y)) << x << "," << y;
+        }
+}
+
+std::uint32_t BigEndian(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+TEST(RenderImage, PpmHoldsTheFrameRowByRowInRgb)
+{
+    const Frame frame = OddFrame();
+    const std::vector<std::uint8_t> ppm = EncodePpm(frame);
+    const std::string header = "P6\n5 3\n255\n";
+    ASSERT_EQ(ppm.size(), header.size() + 5 * 3 * 3);
+    EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
+    ExpectPixels(frame, ppm.data() + header.size());
+}
+
+TEST(RenderImage, PngDecodesBackToTheFrame)
+{
+    const Frame frame = OddFrame();
+    const std::vector<std::uint8_t> png = EncodePng(frame);
+    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
+
+    std::vector<std::string> types;
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> idat;
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = BigEndian(&png[at]);
+        ASSERT_LE(at + 12 + length, png.size());
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::uint8_t* data = &png[at + 8];
+        EXPECT_EQ(BigEndian(data + length), crc32(0, &png[at + 4], length + 4)) << type;
+        types.push_back(type);
+        if (type == "IHDR") header.assign(data, data + length);
+        if (type == "IDAT") idat.insert(idat.end(), data, data + length);
+        at += 12 + length;
+    }
+    EXPECT_EQ(at, png.size());
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    ASSERT_EQ(header.size(), 13u);
+    EXPECT_EQ(BigEndian(&header[0]), 5u);
+    EXPECT_EQ(BigEndian(&header[4]), 3u);
+    EXPECT_EQ(std::vector<std::uint8_t>(header.begin() + 8, header.end()),
+              (std::vector<std::uint8_t>{8, 2, 0, 0, 0}));
+
+    std::vector<std::uint8_t> raw(3 * (1 + 5 * 3));
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
+    ASSERT_EQ(rawSize, raw.size());
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(raw[y * 16], 0) << "filter of row " << y;
+        rgb.insert(rgb.end(), raw.begin() + y * 16 + 1, raw.begin() + (y + 1) * 16);
+    }
+    ExpectPixels(frame, rgb.data());
+}
+
+TEST(RenderImage, EmptyFrames)
+{
+    Frame frame;
+    frame.SetSize(7, 0);
+    EXPECT_EQ(EncodePpm(frame).size(), std::string("P6\n7 0\n255\n").size());
+    EXPECT_THROW(EncodePng(frame), std::invalid_argument);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+TEST(RenderImage, AtomicWriteReplacesWholeOrLeavesNothing)
+{
+    std::string pattern = ::testing::TempDir() + "render_image_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    const std::string file = folder + "/a.ppm";
+    const std::vector<std::uint8_t> first = {1, 2, 3};
+    const std::vector<std::uint8_t> second = {4, 5};
+    WriteFileAtomically(file, first);
+    WriteFileAtomically(file, second);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), second);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"a.ppm"});
+
+    // The rename onto a non-empty folder fails after the temporary file was written.
+    const std::string blocked = folder + "/b.png";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((blocked + "/inside").c_str(), 0755), 0);
+    EXPECT_THROW(WriteFileAtomically(blocked, first), OutputError);
+    EXPECT_EQ(FolderEntries(folder).size(), 2u);
+    EXPECT_THROW(CheckWritable(blocked), OutputError);
+    EXPECT_THROW(CheckWritable(folder + "/missing/c.png"), OutputError);
+    EXPECT_THROW(WriteFileAtomically(folder + "/missing/c.png", first), OutputError);
+    EXPECT_NO_THROW(CheckWritable(folder + "/c.png"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace zelvik::render

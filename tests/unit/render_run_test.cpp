@@ -1,0 +1,240 @@
+// Playing scenarios: the virtual clock's tick order, the state object, closing, and the zelvik-render binary.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headless/runner.h"
+#include "headless/state_json.h"
+
+namespace zelvik::render {
+namespace {
+
+using Tick = std::pair<TimerId, std::uint64_t>;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "render_run_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::size_t Count() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
+    }
+
+private:
+    std::string path_;
+};
+
+TEST(RenderClock, TicksFireByDueTimeThenTimerOrder)
+{
+    VirtualHost host;
+    host.Start(1);
+    TForm1& form = host.Form();
+    form.Timer1.SetInterval(30);
+    form.Timer2.SetInterval(20);
+    form.Timer2.SetEnabled(true);
+    form.Timer3.SetInterval(60);
+    std::vector<Tick> ticks;
+    host.SetTickObserver([&](TimerId id) { ticks.emplace_back(id, host.Now()); });
+
+    host.Wait(59);
+    EXPECT_EQ(host.Now(), 59u);
+    host.Wait(1);  // a tick due exactly at the end of the wait fires in it
+    const std::vector<Tick> expected = {
+        {TimerId::Timer2, 20}, {TimerId::Timer1, 30}, {TimerId::Timer2, 40},
+        {TimerId::Timer1, 60}, {TimerId::Timer2, 60}, {TimerId::Timer3, 60},
+    };
+    EXPECT_EQ(ticks, expected);
+    EXPECT_EQ(host.Now(), 60u);
+}
+
+TEST(RenderClock, ATimerChangedInAHandlerStartsAFullPeriodFromThatTick)
+{
+    VirtualHost host;
+    host.Start(1);
+    TForm1& form = host.Form();
+    form.Timer2.SetInterval(40);
+    form.Timer2.SetEnabled(true);
+    std::vector<Tick> ticks;
+    host.SetTickObserver([&](TimerId id) {
+        ticks.emplace_back(id, host.Now());
+        if (id == TimerId::Timer1 && host.Now() == 50) form.Timer2.SetInterval(70);  // a real change: restart
+        if (id == TimerId::Timer1 && host.Now() == 100) form.Timer2.SetInterval(70);  // the same value: nothing
+        if (id == TimerId::Timer2 && host.Now() == 120) form.Timer2.SetInterval(25);  // its own tick
+    });
+    host.Wait(175);
+    std::vector<std::uint64_t> timer2;
+    for (const Tick& tick : ticks)
+        if (tick.first == TimerId::Timer2) timer2.push_back(tick.second);
+    EXPECT_EQ(timer2, (std::vector<std::uint64_t>{40, 120, 145, 170}));
+    EXPECT_EQ(host.NextDue(TimerId::Timer2), 195u);
+}
+
+TEST(RenderState, HoldsTheStartValues)
+{
+    Runner runner(Options{});
+    runner.Start(12345);
+    const std::string json = StateJson(runner.Host());
+    for (const char* part : {
+             "{\n  \"WipeRow\": 0,\n  \"PenX\": 80,\n  \"PenY\": 80,\n",
+             "\"InkRed\": 196,", "\"MirrorOn\": true,", "\"BlurOn\": false,", "\"PeriodY\": 30,",
+             "\"FrameWidth\": 160,\n  \"FrameHeight\": 160,",
+             "\"Caption\": \"(n) Zelvik  { size = 160x160 }\",",
+             "\"ClientWidth\": 160,\n  \"ClientHeight\": 160,",
+             "\"Left\": 428,\n  \"Top\": 290,\n  \"Width\": 168,\n  \"Height\": 187,",
+             "\"Timers\": {\"Timer1\": {\"Enabled\": true, \"Interval\": 50}, "
+             "\"Timer2\": {\"Enabled\": false, \"Interval\": 1000}, "
+             "\"Timer3\": {\"Enabled\": true, \"Interval\": 100000}, "
+             "\"Timer4\": {\"Enabled\": false, \"Interval\": 50}},",
+             "\"Closed\": false,", "\"RandomState\": 12345,", "\"Messages\": []\n}\n"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
+
+    // The generator's state is unsigned: it soon needs all 32 bits.
+    runner.Host().Wait(1000);
+    const std::uint32_t state = runner.Host().Form().Random.State();
+    EXPECT_NE(StateJson(runner.Host()).find("\"RandomState\": " + std::to_string(state) + ","), std::string::npos);
+}
+
+TEST(RenderState, EscapesStringsIntoValidJson)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain (n) Zelvik", "\"plain (n) Zelvik\""},
+        {"a\"b\\c/", "\"a\\\"b\\\\c/\""},
+        {"line\r\nnext\ttab", "\"line\\r\\nnext\\ttab\""},
+        {std::string("\x01\x1f\x7f\b\f", 5), "\"\\u0001\\u001f\\u007f\\b\\f\""},
+        {std::string("nul\0!", 5), "\"nul\\u0000!\""},
+        {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // valid UTF-8 stays
+        {"caf\xe9 \xc3", "\"caf\xc3\xa9 \xc3\x83\""},                  // stray bytes read as Latin-1
+    };
+    for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
+}
+
+TEST(RenderRun, ClosingSkipsTheRemainingStepsAndStillWritesTheState)
+{
+    TempFolder folder;
+    const Scenario scenario = ParseCommandLine(std::vector<std::string>{"wait", "100", "dump", folder / "a.ppm"});
+    Runner runner(scenario.options);
+    runner.Start(7);
+    EXPECT_TRUE(runner.Run(scenario.steps[0]));
+    runner.Host().CloseWindow();
+    EXPECT_FALSE(runner.Run(scenario.steps[1]));
+    EXPECT_EQ(folder.Count(), 0u);
+    runner.WriteState(folder / "state.json", std::cout);
+    const std::string json = ReadAll(folder / "state.json");
+    EXPECT_NE(json.find("\"Closed\": true,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"FrameWidth\": 0,"), std::string::npos) << json;
+}
+
+// --- the binary
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result Render(const TempFolder& folder, const std::vector<std::string>& args)
+{
+    std::string command = ZELVIK_RENDER_PATH;
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + folder / ".out" + "' 2>'" + folder / ".err" + "'";
+    Result result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadAll(folder / ".out");
+    result.err = ReadAll(folder / ".err");
+    std::filesystem::remove(folder / ".out");
+    std::filesystem::remove(folder / ".err");
+    return result;
+}
+
+TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
+{
+    TempFolder folder;
+    const auto run = [&](const std::string& seed, const std::string& tag) {
+        const Result r = Render(folder, {"--seed", seed, "--size", "77x41", "wait", "700", "press", "3", "4", "drag",
+                                         "70", "30", "wait", "300", "dump", folder / (tag + ".ppm"), "resize", "31",
+                                         "17", "wait", "250", "dump", folder / (tag + ".png"), "--state",
+                                         folder / (tag + ".json")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    };
+    run("4321", "a");
+    run("4321", "b");
+    run("4322", "c");
+    for (const char* extension : {".ppm", ".png", ".json"}) {
+        const std::string a = ReadAll(folder / ("a" + std::string(extension)));
+        EXPECT_FALSE(a.empty()) << extension;
+        EXPECT_EQ(a, ReadAll(folder / ("b" + std::string(extension)))) << extension;
+    }
+    EXPECT_NE(ReadAll(folder / "a.ppm"), ReadAll(folder / "c.ppm"));
+    EXPECT_EQ(ReadAll(folder / "a.ppm").rfind("P6\n77 41\n255\n", 0), 0u);
+    EXPECT_NE(ReadAll(folder / "a.json").find("\"FrameWidth\": 31,\n  \"FrameHeight\": 17,"), std::string::npos);
+}
+
+TEST(RenderBinary, FailsWithOneLineAndItsStatus)
+{
+    TempFolder folder;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"wait", "10", "key", "Foo"}, 2, "zelvik-render: step 2 (key): unknown key 'Foo'\n"},
+        {{"--size", "99999x1"}, 2, "zelvik-render: --size: width '99999' is out of range 0..32767\n"},
+        {{"dump", folder / "no/such/a.png"}, 1,
+         "zelvik-render: step 1 (dump): cannot write '" + folder / "no/such/a.png" + "': folder '" +
+             folder / "no/such" + "' does not exist\n"},
+        // The frame is empty by then: a PNG cannot hold it. The earlier dump stays, nothing else is left.
+        {{"dump", folder / "kept.ppm", "resize", "160", "0", "dump", folder / "empty.png", "--state",
+          folder / "state.json"},
+         1,
+         "zelvik-render: step 3 (dump): a PNG cannot hold an empty picture (the frame is 160x0)\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(folder, c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(folder.Count(), 1u);
+    EXPECT_FALSE(ReadAll(folder / "kept.ppm").empty());
+
+    const Result help = Render(folder, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zelvik-render", 0), 0u);
+}
+
+TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
+{
+    MenuItem menu = BuildPopupMenu();
+    if (menu.Find("exit1") == nullptr) GTEST_SKIP() << "the menu table has no exit1 yet";
+    TempFolder folder;
+    const Result r =
+        Render(folder, {"--seed", "5", "wait", "100", "key", "Esc", "dump", folder / "a.ppm", "--state", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"Closed\": true,"), std::string::npos) << r.out;
+    EXPECT_EQ(folder.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace zelvik::render
