@@ -58,7 +58,7 @@ std::uint64_t Number(const std::string& option, const char* text)
 Settings ParseSettings(int argc, char** argv)
 {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {  // every option but --help takes one value
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (option == "--seed") settings.seed = Number(option, value), settings.seedGiven = true;
@@ -72,7 +72,6 @@ Settings ParseSettings(int argc, char** argv)
             settings.replay = value;
         } else if (option == "--help" || option == "-h") Usage("");
         else Usage("unknown option " + option);
-        ++i;
     }
     if (!settings.steps && !settings.seconds) settings.steps = 10000;
     if (!settings.seedGiven)
