@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
-# unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb.
+# unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
+# core with its unit, scenario and fuzz tests once more under the sanitizers, and libFuzzer over
+# zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -10,3 +12,22 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# Once more under AddressSanitizer and UndefinedBehaviorSanitizer, without Qt: the core, the virtual
+# host, the unit and scenario tests and a bounded run of the scenario fuzzer.
+sanitize="$root/build/sanitize"
+cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZELVIK_SANITIZE=ON -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$sanitize" -j "$jobs"
+ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" -L 'unit|fuzz'
+
+# libFuzzer over zelvik-render's command line and scripts; it needs clang.
+if command -v clang++ >/dev/null; then
+  libfuzzer="$root/build/libfuzzer"
+  CXX=clang++ cmake -S "$root" -B "$libfuzzer" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELVIK_SANITIZE=ON -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$libfuzzer" -j "$jobs" --target zelvik-script-fuzz
+  ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$libfuzzer" --output-on-failure -R '^fuzz\.script$'
+fi

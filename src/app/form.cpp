@@ -1,6 +1,7 @@
 // form.cpp - the form's life: FormCreate, FormResize, FormPaint, FormDestroy, timer dispatch.
 #include "app/form.h"
 
+#include <new>
 #include <string>
 
 namespace zelvik {
@@ -75,7 +76,16 @@ void TForm1::FormResize()
     Timer4.SetEnabled(false);
     State.WipeRow = 0;
     Frame& frame = State.FrameBitmap;
-    frame.SetSize(width, height);
+    try {
+        frame.SetSize(width, height);
+    } catch (const std::bad_alloc&) {
+        // No picture rather than one of the wrong size: every operation is safe on 0 x 0, the guard
+        // shows the error, and the next resize that can be allocated brings the picture back.
+        frame.Free();
+        State.PenX = 0;
+        State.PenY = 0;
+        throw;
+    }
     State.PenX = frame.Width() / 2;
     State.PenY = frame.Height() / 2;
     frame.FillRect(0, 0, width, height, State.BackColor);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace zelvik {
 
@@ -19,12 +21,29 @@ void StoreColour(std::uint8_t* pixel, Colour colour)
 
 }  // namespace
 
+FrameTooLarge::FrameTooLarge(int width, int height, std::uint64_t bytes)
+{
+    std::snprintf(message_, sizeof message_, "Out of memory: a %dx%d picture needs %llu bytes", width, height,
+                  static_cast<unsigned long long>(bytes));
+}
+
+std::uint64_t Frame::BytesFor(int width, int height)
+{
+    // At most (3 * 2^31 + 3) * 2^31 < 2^64.
+    const std::uint64_t stride = (static_cast<std::uint64_t>(std::max(width, 0)) * 3 + 3) & ~std::uint64_t{3};
+    return stride * static_cast<std::uint64_t>(std::max(height, 0));
+}
+
 void Frame::SetSize(int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    const std::uint64_t bytes = BytesFor(width, height);
+    // Whole-frame passes count a row's bytes in int, at up to 4 bytes a pixel.
+    const bool rowTooWide = width > std::numeric_limits<int>::max() / 4;
+    if (rowTooWide || bytes > byteLimit_ || bytes > bytes_.max_size()) throw FrameTooLarge(width, height, bytes);
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
-    const std::size_t total = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    const auto total = static_cast<std::size_t>(bytes);
     if (total != bytes_.size()) {
         std::vector<std::uint8_t> fresh(total);  // may throw; the old picture then stays as it was
         bytes_.swap(fresh);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "app/colour.h"
@@ -41,8 +43,25 @@ struct FrameView {
     std::ptrdiff_t stride;  // bytes from one row to the next, a multiple of 4
 };
 
+// A frame size whose buffer cannot be had: more bytes than the frame's limit or than any buffer
+// can hold. It is an allocation failure like any other.
+class FrameTooLarge : public std::bad_alloc {
+public:
+    FrameTooLarge(int width, int height, std::uint64_t bytes);
+    const char* what() const noexcept override { return message_; }
+
+private:
+    char message_[96];
+};
+
 class Frame {
 public:
+    static constexpr std::uint64_t kNoByteLimit = std::numeric_limits<std::uint64_t>::max();
+
+    // The buffer size of a width x height frame, rows padded to 4 bytes. Exact for every pair of
+    // non-negative ints: 64-bit arithmetic cannot overflow here.
+    static std::uint64_t BytesFor(int width, int height);
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     std::ptrdiff_t Stride() const { return stride_; }
@@ -51,9 +70,15 @@ public:
     void SetPixelFormat(PixelFormat format) { format_ = format; }
 
     // Reallocates to width x height (negative sizes count as 0); the only call that allocates.
-    // On allocation failure it throws and the frame keeps its previous size and pixels.
+    // On allocation failure it throws std::bad_alloc (FrameTooLarge beyond the byte limit, or for
+    // a row of more than INT_MAX / 4 pixels) and the frame keeps its previous size and pixels.
     void SetSize(int width, int height);
     void Free();
+
+    // The most bytes SetSize may allocate; by default only the allocator sets a limit. Tests use it
+    // to make a size unallocatable.
+    void SetByteLimit(std::uint64_t bytes) { byteLimit_ = bytes; }
+    std::uint64_t ByteLimit() const { return byteLimit_; }
 
     Colour ReadPixel(int x, int y) const;              // kInvalidColour outside the frame
     void WritePixel(int x, int y, Colour colour);      // ignored outside; a set top bit writes black
@@ -76,6 +101,7 @@ private:
     std::ptrdiff_t stride_ = 0;
     PixelFormat format_ = PixelFormat::Bits24;
     std::vector<std::uint8_t> bytes_;
+    std::uint64_t byteLimit_ = kNoByteLimit;
     Colour penColour_ = 0;
     int penX_ = 0;
     int penY_ = 0;

@@ -1,0 +1,33 @@
+// invariants.h - what must hold between any two events, whatever the user did before.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "headless/virtual_host.h"
+
+namespace zelvik::fuzz {
+
+struct Violation {
+    std::string invariant;  // names the rule; a shrunk case must break the same one
+    std::string detail;     // the values that broke it
+};
+
+class InvariantChecker {
+public:
+    explicit InvariantChecker(VirtualHost& host) : host_(host) {}
+
+    // frameStepRan: Timer1 ticked since the last event that may place the pen anywhere, so the
+    // pen's wrap must have brought it into 0..W x 0..H.
+    std::optional<Violation> Check(bool frameStepRan);
+
+private:
+    VirtualHost& host_;
+    std::size_t messagesSeen_ = 0;
+};
+
+// R of the wipe: half the client height, an exact half going to the even neighbour.
+int LastWipeRow(int clientHeight);
+
+}  // namespace zelvik::fuzz
