@@ -1,28 +1,41 @@
 // item_menu.cpp - one loop over a menu level: separators, submenus and command actions.
 #include "qt/item_menu.h"
 
+#include <QImage>
+#include <QPixmap>
+
+#include "menu/access_keys.h"
+#include "menu/brush_pictures.h"
 #include "menu/shortcut_text.h"
 
 namespace zelvik {
 
-ItemMenu::ItemMenu(MenuItem& level, Chosen chosen, QWidget* parent) : QMenu(parent)
+QPixmap PixmapOf(const BrushPicture& picture)
+{
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+    const Colour transparent = picture.TransparentColour();
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const Colour c = picture.Pixel(x, y);
+            image.setPixel(x, y, c == transparent ? 0u : qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+        }
+    return QPixmap::fromImage(image);
+}
+
+ItemMenu::ItemMenu(MenuItem& level, Chosen chosen, QWidget* parent) : QMenu(parent), level_(level)
 {
     for (MenuItem& item : level.Items) {
         QAction* action = nullptr;
         if (item.IsSeparator()) {
             action = addSeparator();
         } else if (!item.Items.empty()) {
-            auto* submenu = new ItemMenu(item, chosen, this);
-            submenu->setTitle(QString::fromStdString(item.Caption));
-            action = addMenu(submenu);
+            action = addMenu(new ItemMenu(item, chosen, this));
         } else {
-            QString text = QString::fromStdString(item.Caption);
-            const std::string shortCut = ShortCutToText(item.ShortCut);
-            if (!shortCut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortCut);
-            action = addAction(text);
+            action = addAction(QString());
             MenuItem* target = &item;
             connect(action, &QAction::triggered, this, [chosen, target] { chosen(*target); });
         }
+        if (item.Bitmap != nullptr) action->setIcon(QIcon(PixmapOf(*item.Bitmap)));
         if (item.Default) {
             QFont font = action->font();
             font.setBold(true);
@@ -31,6 +44,34 @@ ItemMenu::ItemMenu(MenuItem& level, Chosen chosen, QWidget* parent) : QMenu(pare
         }
         items_.insert(action, &item);
     }
+    UpdateTexts();
+    connect(this, &QMenu::aboutToShow, this, &ItemMenu::AssignKeys);
+}
+
+void ItemMenu::AssignKeys()
+{
+    AssignAccessKeys(level_.Items);
+    UpdateTexts();
+}
+
+void ItemMenu::UpdateTexts()
+{
+    // The text carries the caption with its '&', so QMenu's own mnemonic matching runs the item.
+    for (QAction* action : actions()) {
+        const MenuItem* item = ItemOf(action);
+        if (item == nullptr || item->IsSeparator()) continue;
+        QString text = QString::fromStdString(item->Caption);
+        const std::string shortCut = ShortCutToText(item->ShortCut);
+        if (!shortCut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortCut);
+        if (action->text() != text) action->setText(text);
+    }
+}
+
+void ItemMenu::SetStyleOfTree(QStyle* style)
+{
+    setStyle(style);
+    for (QAction* action : actions())
+        if (auto* submenu = qobject_cast<ItemMenu*>(action->menu())) submenu->SetStyleOfTree(style);
 }
 
 QStyleOptionMenuItem ItemMenu::StyleOptionFor(const QAction* action) const
@@ -44,7 +85,8 @@ void ItemMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* acti
 {
     QMenu::initStyleOption(option, action);
     option->menuHasCheckableItems = true;  // the marks come from the items, so keep their column
-    const MenuItem* item = ItemOf(action);
+    MenuItem* item = ItemOf(action);
+    styled_ = item;
     if (item == nullptr || item->IsSeparator() || !item->Items.empty()) return;
     option->checked = item->Checked;
     if (!item->Checked) option->checkType = QStyleOptionMenuItem::NotCheckable;

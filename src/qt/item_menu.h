@@ -2,18 +2,25 @@
 //
 // Actions are not checkable and carry no shortcut: check and radio marks are read from the
 // items each time a level is drawn, so the tree stays the only state, and shortcuts are routed
-// by the form. Choosing an action hands its item to the callback.
+// by the form. Choosing an action hands its item to the callback. Each time a level opens, its
+// items get access keys of their own and the actions take over the new captions.
 #pragma once
 
 #include <functional>
 
 #include <QHash>
+#include <QIcon>
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 
 #include "menu/menu_item.h"
 
 namespace zelvik {
+
+struct BrushPicture;
+
+// The picture at its own size, the pixels of its transparent colour left out.
+QPixmap PixmapOf(const BrushPicture& picture);
 
 class ItemMenu : public QMenu {
     Q_OBJECT
@@ -26,11 +33,22 @@ public:
     MenuItem* ItemOf(const QAction* action) const { return items_.value(action, nullptr); }
     QStyleOptionMenuItem StyleOptionFor(const QAction* action) const;  // what the style is given to draw
 
+    // The item of the action whose style option was built last. QMenu builds an item's option
+    // right before it measures or draws that item, so the style reads here which item it has.
+    MenuItem* StyledItem() const { return styled_; }
+
+    void SetStyleOfTree(QStyle* style);  // this level and every submenu below it
+
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 
 private:
+    void AssignKeys();       // automatic access keys for this level, written back into the actions
+    void UpdateTexts();
+
+    MenuItem& level_;
     QHash<const QAction*, MenuItem*> items_;
+    mutable MenuItem* styled_ = nullptr;
 };
 
 }  // namespace zelvik

@@ -16,6 +16,7 @@
 #include "app/frame.h"
 #include "qt/color_dialog.h"
 #include "qt/item_menu.h"
+#include "qt/menu_style.h"
 
 namespace zelvik {
 
@@ -74,6 +75,8 @@ MainWindow::MainWindow()
     setWindowTitle(QString::fromStdString(form_.Caption()));
     menu_ = std::make_unique<ItemMenu>(
         form_.PopupMenu1, [this](MenuItem& item) { form_.Guarded([&] { form_.Click(item); }); }, this);
+    menuStyle_ = std::make_unique<MenuStyle>(form_);
+    menu_->SetStyleOfTree(menuStyle_.get());
     framePoll_.setInterval(2);
     connect(&framePoll_, &QTimer::timeout, this, &MainWindow::CentreWhenFramed);
 }

@@ -21,6 +21,7 @@ class QPainter;
 namespace zelvik {
 
 class ItemMenu;
+class MenuStyle;
 
 class MainWindow final : public QWidget, public Host {
     Q_OBJECT
@@ -73,6 +74,7 @@ private:
     KeyTranslator keys_;
     WindowTimers timers_;
     FramePresenter presenter_;
+    std::unique_ptr<MenuStyle> menuStyle_;  // outlives the menu it styles
     std::unique_ptr<ItemMenu> menu_;
     QPainter* painter_ = nullptr;        // set while paintEvent runs
     const Frame* presenting_ = nullptr;  // the frame PresentFrame asked to show, while it repaints

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTest>
 
 #include <memory>
 
@@ -93,6 +94,39 @@ TEST_F(SmallMenu, MarksFollowTheItemsAndTheDefaultIsBold)
     root.Items[1].SetChecked(true);  // the radio rule moves the mark; the menu shows it as it is now
     EXPECT_EQ(menu->StyleOptionFor(one).checkType, QStyleOptionMenuItem::NotCheckable);
     EXPECT_EQ(menu->StyleOptionFor(two).checkType, QStyleOptionMenuItem::Exclusive);
+}
+
+TEST(ItemMenuKeys, EachOpeningGivesTheLevelKeysOfItsOwnAndAKeyRunsItsItem)
+{
+    TestApp();
+    MenuItem root;
+    MenuItem sub = Item("&Brush");
+    sub.Items = {Item("&dot"), Item("dash")};
+    root.Items = {Item("&Alpha"), Item("&Apple", 65), Item("-"), Item("beta"), sub};
+    LinkMenuParents(root);
+    std::vector<MenuItem*> chosen;
+    ItemMenu menu(root, [&](MenuItem& item) { chosen.push_back(&item); });
+    EXPECT_EQ(menu.actions()[3]->text(), "beta");  // nothing is assigned before the level opens
+
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QList<QAction*> actions = menu.actions();
+    EXPECT_EQ(root.Items[0].Caption, "&Alpha");  // a unique key stays
+    EXPECT_EQ(root.Items[1].Caption, "A&pple");  // the second 'a' moves to a free letter
+    EXPECT_EQ(root.Items[3].Caption, "b&eta");   // 'b' belongs to the submenu further down
+    EXPECT_EQ(root.Items[4].Caption, "&Brush");
+    EXPECT_EQ(actions[1]->text(), "A&pple\tA");
+    EXPECT_EQ(actions[3]->text(), "b&eta");
+    EXPECT_EQ(root.Items[4].Items[1].Caption, "dash");  // a level gets its keys when it opens itself
+
+    QTest::keyClick(&menu, 'p');
+    EXPECT_EQ(chosen, std::vector<MenuItem*>{&root.Items[1]});
+    EXPECT_FALSE(menu.isVisible());
+
+    menu.popup(QPoint(0, 0));  // opened again: the captions as written stay
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_EQ(root.Items[1].Caption, "A&pple");
+    menu.close();
 }
 
 }  // namespace
