@@ -16,9 +16,11 @@ inline void BlurSpan(const std::uint8_t* above, std::uint8_t* current, const std
 {
     if (first > last) return;
     unsigned left[Bpp];
+#pragma GCC unroll 4
     for (int c = 0; c < Bpp; ++c) left[c] = current[Bpp * (first - 1) + c];
     for (int x = first; x <= last; ++x) {
         const std::ptrdiff_t i = std::ptrdiff_t{Bpp} * x;
+#pragma GCC unroll 4
         for (int c = 0; c < Bpp; ++c) {
             left[c] = (above[i + c] + below[i + c] + left[c] + current[i + Bpp + c]) >> 2;
             current[i + c] = static_cast<std::uint8_t>(left[c]);

@@ -2,15 +2,18 @@
 //
 // The blur's chain runs along each row (a byte needs its new left neighbour), but rows can advance
 // as a wavefront: row y may compute pixel x once row y-1 has, and row y-1 reads row y's old value at
-// x before row y writes it. So each SIMD lane is one row of a band, every row lagging one pixel
-// behind the row above it; byte transposes turn 16 pixels of every band row into one vector per
-// pixel and channel and back. The band's first row takes its "above" from the finished row over the
-// band, its last row its "below" from the untouched row under it. The triangles at both ends of a
-// band, where some lanes would fall outside the interior, go through the plain span.
+// x before row y writes it. So each SIMD lane is one row of a band, every row lagging at least one
+// pixel behind the row above it; byte transposes turn 16 pixels of every band row into one vector
+// per pixel and channel and back. The band's first row takes its "above" from the finished row over
+// the band, its last row its "below" from the untouched row under it. The triangle at the start of a
+// band, where lower lanes would still be left of the interior, goes through the plain span; the
+// end of a band runs through the same vector sweep on a copy of the rows' last pixels, so that lanes
+// that have run past the interior compute on the copy, and only interior pixels are copied back.
 #include <immintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "effects/blur_kernel_detail.h"
 
@@ -23,136 +26,197 @@ namespace {
 constexpr int kChunk = 16;  // pixels a band row advances per transpose
 constexpr int kColumnOfRegister[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
-// Rows y0..y0+kRows-1, each a whole row, as the plain span would do them (a narrow frame, a short band).
+// Each band row is its own stream, more than the hardware prefetchers follow: ask for every row's
+// bytes a few chunks ahead (only where a later chunk will load them).
+constexpr int kPrefetchChunks = 4;
+
+// Where a sweep works: for lane r, the byte of its pixel at the sweep's first step; the 16 bytes
+// whose last one is lane 0's "above" byte at that step; the byte of the last lane's "below" pixel.
+// Step t of the sweep (t = 0, 1, ...) then addresses lane[r] + bpp * t.
+template <int kRows>
+struct SweepRows {
+    std::uint8_t* lane[kRows];
+    const std::uint8_t* above;
+    const std::uint8_t* below;
+};
+
 template <int Bpp, int kRows>
-void BlurBandPlain(std::uint8_t* const* rows, std::ptrdiff_t stride, int width)
+inline void PrefetchRows(const SweepRows<kRows>& at, int t)
 {
-    for (int r = 0; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
+    for (int r = 0; r < kRows; ++r) _mm_prefetch(reinterpret_cast<const char*>(at.lane[r] + Bpp * t), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at.above + Bpp * t), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at.below + Bpp * t), _MM_HINT_T0);
 }
 
-// Runs one band of Kernel::kRows rows through the wavefront, with the plain span at both ends.
+// Runs one band of Kernel::kRows rows (from row y0) through the wavefront.
 template <class Kernel, int Bpp>
 void BlurBand(FrameView frame, int y0)
 {
     constexpr int kRows = Kernel::kRows;
+    constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
+    const std::ptrdiff_t stride = frame.stride;
     std::uint8_t* rows[kRows];
-    for (int r = 0; r < kRows; ++r) rows[r] = frame.bytes + (y0 + r) * frame.stride;
+    for (int r = 0; r < kRows; ++r) rows[r] = frame.bytes + (y0 + r) * stride;
+    const std::uint8_t* above = rows[0] - stride;
+    const std::uint8_t* below = rows[kRows - 1] + stride;
     const int width = frame.width;
-    const int first = Kernel::Skew(kRows - 1) + 1;  // the first step at which every lane is inside
+    const int first = kLag + 1;  // the first step at which every lane is inside
     // A chunk also needs the next one loaded (its first steps feed the last ones), all inside the row.
     const int chunks = width - 2 * kChunk >= first ? (width - 2 * kChunk - first) / kChunk + 1 : 0;
     if (chunks == 0) {
-        BlurBandPlain<Bpp, kRows>(rows, frame.stride, width);
+        for (int r = 0; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
         return;
     }
+    for (int r = 0; r < kRows; ++r)
+        BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, first - 1 - Kernel::Skew(r));
+
+    SweepRows<kRows> at;
+    for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
+    at.above = above + Bpp * first - 15;
+    at.below = below + Bpp * (first - kLag);
+    Kernel::template Sweep<Bpp>(at, chunks);
+
+    // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
+    // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
+    // copy far enough for the last lane to pass width - 2, and copy the interior pixels back.
+    constexpr int kMaxTailChunks = (2 * kChunk - 2 + kLag + kChunk - 1) / kChunk;
+    constexpr int kTailBytes = Bpp * (2 + kChunk * (kMaxTailChunks + 1));
+    constexpr int kEdgeBytes = Bpp * kChunk * (kMaxTailChunks + 1) + 16 + Bpp;
     const int end = first + kChunk * chunks;
-    for (int r = 0; r < kRows; ++r)
-        BlurSpan<Bpp>(rows[r] - frame.stride, rows[r], rows[r] + frame.stride, 1, first - 1 - Kernel::Skew(r));
-    Kernel::template Sweep<Bpp>(rows, rows[0] - frame.stride, rows[kRows - 1] + frame.stride, first, chunks);
-    for (int r = 0; r < kRows; ++r)
-        BlurSpan<Bpp>(rows[r] - frame.stride, rows[r], rows[r] + frame.stride, end - Kernel::Skew(r), width - 2);
+    const int tailChunks = (width - 1 + kLag - end + kChunk - 1) / kChunk;
+    alignas(32) std::uint8_t tail[kRows][kTailBytes];
+    alignas(32) std::uint8_t tailAbove[kEdgeBytes];
+    alignas(32) std::uint8_t tailBelow[kEdgeBytes];
+    for (int r = 0; r < kRows; ++r) {
+        const int from = end - Kernel::Skew(r) - 2;
+        const int count = Bpp * (width - from);
+        std::memcpy(tail[r], rows[r] + Bpp * from, count);
+        std::memset(tail[r] + count, 0, kTailBytes - count);
+        at.lane[r] = tail[r] + 2 * Bpp;
+    }
+    const int aboveFrom = Bpp * end - 15;
+    std::memcpy(tailAbove, above + aboveFrom, Bpp * width - aboveFrom);
+    std::memset(tailAbove + (Bpp * width - aboveFrom), 0, kEdgeBytes - (Bpp * width - aboveFrom));
+    const int belowFrom = Bpp * (end - kLag);
+    std::memcpy(tailBelow, below + belowFrom, Bpp * width - belowFrom);
+    std::memset(tailBelow + (Bpp * width - belowFrom), 0, kEdgeBytes - (Bpp * width - belowFrom));
+    at.above = tailAbove;
+    at.below = tailBelow;
+    Kernel::template Sweep<Bpp>(at, tailChunks);
+    for (int r = 0; r < kRows; ++r) {
+        const int from = end - Kernel::Skew(r);
+        std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
+    }
 }
 
-template <int Bpp>
-void BlurRemainingRows(FrameView frame, int y)
-{
-    BlurRows<Bpp>(frame, y, frame.height - 2);
-}
+// ---------------------------------------------------------------- the parts both instruction sets use
 
-// ---------------------------------------------------------------- SSE2: one band of 16 rows
-
-// The in-lane 16 x 16 byte transpose in four rounds of unpacks: afterwards register
-// kColumnOfRegister[j] holds column j. Run on the columns, it gives the rows back the same way.
-// A macro so that each instruction set compiles its own copy.
-#define ZELVIK_TRANSPOSE16(V, x, lo8, hi8, lo16, hi16, lo32, hi32, lo64, hi64)                              \
-    do {                                                                                                  \
-        V y_[16];                                                                                         \
-        for (int i = 0; i < 8; ++i) { y_[i] = lo8(x[2 * i], x[2 * i + 1]); y_[i + 8] = hi8(x[2 * i], x[2 * i + 1]); } \
-        for (int i = 0; i < 8; ++i) { x[i] = lo16(y_[2 * i], y_[2 * i + 1]); x[i + 8] = hi16(y_[2 * i], y_[2 * i + 1]); } \
-        for (int i = 0; i < 8; ++i) { y_[i] = lo32(x[2 * i], x[2 * i + 1]); y_[i + 8] = hi32(x[2 * i], x[2 * i + 1]); } \
-        for (int i = 0; i < 8; ++i) { x[i] = lo64(y_[2 * i], y_[2 * i + 1]); x[i + 8] = hi64(y_[2 * i], y_[2 * i + 1]); } \
-    } while (false)
-
-inline void Transpose16(__m128i* x)
-{
-    ZELVIK_TRANSPOSE16(__m128i, x, _mm_unpacklo_epi8, _mm_unpackhi_epi8, _mm_unpacklo_epi16, _mm_unpackhi_epi16,
-                       _mm_unpacklo_epi32, _mm_unpackhi_epi32, _mm_unpacklo_epi64, _mm_unpackhi_epi64);
-}
+// The in-lane 16 x 16 byte transpose in four rounds of unpacks, done as two halves of four groups of
+// four registers so that few values are live at once: load(r) gives row r, store(c, v) takes column c.
+// Run on columns, it gives the rows back. A macro so that each instruction set compiles its own copy.
+#define ZELVIK_DEFINE_TRANSPOSE(name, V, lo8, hi8, lo16, hi16, lo32, hi32, lo64, hi64)                        \
+    template <class Load, class Store>                                                                    \
+    __attribute__((always_inline)) inline void name(Load load, Store store)                               \
+    {                                                                                                     \
+        V mid[16];                                                                                        \
+        _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) {                                             \
+            const V a0 = load(4 * i), a1 = load(4 * i + 1), a2 = load(4 * i + 2), a3 = load(4 * i + 3);    \
+            const V b0 = lo8(a0, a1), b1 = lo8(a2, a3), b8 = hi8(a0, a1), b9 = hi8(a2, a3);              \
+            mid[i] = lo16(b0, b1);                                                                        \
+            mid[i + 8] = hi16(b0, b1);                                                                    \
+            mid[i + 4] = lo16(b8, b9);                                                                    \
+            mid[i + 12] = hi16(b8, b9);                                                                   \
+        }                                                                                                 \
+        _Pragma("GCC unroll 4") for (int j = 0; j < 4; ++j) {                                             \
+            const V c0 = lo32(mid[4 * j], mid[4 * j + 1]), c8 = hi32(mid[4 * j], mid[4 * j + 1]);         \
+            const V c1 = lo32(mid[4 * j + 2], mid[4 * j + 3]), c9 = hi32(mid[4 * j + 2], mid[4 * j + 3]); \
+            store(kColumnOfRegister[j], lo64(c0, c1));                                                    \
+            store(kColumnOfRegister[j + 8], hi64(c0, c1));                                                \
+            store(kColumnOfRegister[j + 4], lo64(c8, c9));                                                \
+            store(kColumnOfRegister[j + 12], hi64(c8, c9));                                               \
+        }                                                                                                 \
+    }
 
 // floor((a + b + c + d) / 4) from rounding-up averages, exact for all bytes:
 // avg(avg(a, b), avg(c, d)) minus one where any of the three averages rounded up.
-inline __m128i Mean4(__m128i a, __m128i b, __m128i c, __m128i d, __m128i one)
-{
-    const __m128i p = _mm_avg_epu8(a, b);
-    const __m128i q = _mm_avg_epu8(c, d);
-    const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)), _mm_xor_si128(p, q));
-    return _mm_sub_epi8(_mm_avg_epu8(p, q), _mm_and_si128(odd, one));
-}
+#define ZELVIK_MEAN4(avg, bxor, bor, band, sub, a, b, c, d, one)                                               \
+    [&] {                                                                                                 \
+        const auto p_ = avg(a, b);                                                                        \
+        const auto q_ = avg(c, d);                                                                        \
+        const auto odd_ = bor(bor(bxor(a, b), bxor(c, d)), bxor(p_, q_));                                 \
+        return sub(avg(p_, q_), band(odd_, one));                                                         \
+    }()
 
+// ---------------------------------------------------------------- SSE2: one band of 16 rows
+
+ZELVIK_DEFINE_TRANSPOSE(TransposeBlock16, __m128i, _mm_unpacklo_epi8, _mm_unpackhi_epi8, _mm_unpacklo_epi16,
+                        _mm_unpackhi_epi16, _mm_unpacklo_epi32, _mm_unpackhi_epi32, _mm_unpacklo_epi64,
+                        _mm_unpackhi_epi64)
+
+// Lane r of step t's vector is row r at pixel first + t - r.
 struct Sse2Kernel {
     static constexpr int kRows = 16;
     static constexpr int Skew(int r) { return r; }
+    using Rows = SweepRows<kRows>;
 
     template <int Bpp>
-    static void LoadChunk(std::uint8_t* const* rows, int step, __m128i* columns)
+    static void LoadChunk(const Rows& at, int t, __m128i* columns)
     {
-        for (int g = 0; g < Bpp; ++g) {
-            __m128i x[16];
-            for (int r = 0; r < 16; ++r)
-                x[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + Bpp * (step - r) + 16 * g));
-            Transpose16(x);
-            for (int j = 0; j < 16; ++j) columns[16 * g + j] = x[kColumnOfRegister[j]];
-        }
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock16(
+                [&](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[r] + Bpp * t + 16 * g)); },
+                [&](int j, __m128i v) { columns[16 * g + j] = v; });
     }
 
     template <int Bpp>
-    static void StoreChunk(std::uint8_t* const* rows, int step, const __m128i* columns)
+    static void StoreChunk(const Rows& at, int t, const __m128i* columns)
     {
-        for (int g = 0; g < Bpp; ++g) {
-            __m128i x[16];
-            for (int j = 0; j < 16; ++j) x[j] = columns[16 * g + j];
-            Transpose16(x);
-            for (int r = 0; r < 16; ++r)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + Bpp * (step - r) + 16 * g),
-                                 x[kColumnOfRegister[r]]);
-        }
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock16([&](int j) { return columns[16 * g + j]; },
+                             [&](int r, __m128i v) {
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[r] + Bpp * t + 16 * g), v);
+                             });
     }
 
-    // Lane r of a step's vector is row r at pixel step - r.
     template <int Bpp>
-    static void Sweep(std::uint8_t* const* rows, const std::uint8_t* above, const std::uint8_t* below, int first,
-                      int chunks)
+    static void Sweep(const Rows& at, int chunks)
     {
         constexpr int kColumns = kChunk * Bpp;
         __m128i bufferA[kColumns], bufferB[kColumns], out[kColumns];
         __m128i left[Bpp];
         alignas(16) std::uint8_t lanes[16];
         for (int c = 0; c < Bpp; ++c) {
-            for (int r = 0; r < 16; ++r) lanes[r] = rows[r][Bpp * (first - 1 - r) + c];
+            for (int r = 0; r < 16; ++r) lanes[r] = at.lane[r][c - Bpp];
             left[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
         }
         const __m128i one = _mm_set1_epi8(1);
         __m128i* current = bufferA;
         __m128i* next = bufferB;
-        LoadChunk<Bpp>(rows, first, current);
+        LoadChunk<Bpp>(at, 0, current);
         for (int chunk = 0; chunk < chunks; ++chunk) {
-            const int step0 = first + kChunk * chunk;
-            LoadChunk<Bpp>(rows, step0 + kChunk, next);
+            const int t0 = kChunk * chunk;
+            if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
+            LoadChunk<Bpp>(at, t0 + kChunk, next);
+#pragma GCC unroll 16
             for (int k = 0; k < kChunk; ++k) {
-                const int step = step0 + k;
+                const int t = t0 + k;
+#pragma GCC unroll 4
                 for (int c = 0; c < Bpp; ++c) {
                     const __m128i right = k + 1 < kChunk ? current[(k + 1) * Bpp + c] : next[c];
-                    const __m128i up = _mm_srli_si128(
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + Bpp * step + c - 15)), 15);
-                    const __m128i down = _mm_slli_si128(
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + Bpp * (step - 15) + c)), 15);
+                    const __m128i up =
+                        _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.above + Bpp * t + c)), 15);
+                    const __m128i down =
+                        _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.below + Bpp * t + c)), 15);
                     const __m128i a = _mm_or_si128(_mm_slli_si128(left[c], 1), up);
                     const __m128i b = _mm_or_si128(_mm_srli_si128(right, 1), down);
-                    left[c] = Mean4(a, left[c], b, right, one);
+                    left[c] = ZELVIK_MEAN4(_mm_avg_epu8, _mm_xor_si128, _mm_or_si128, _mm_and_si128, _mm_sub_epi8, a,
+                                           left[c], b, right, one);
                     out[k * Bpp + c] = left[c];
                 }
             }
-            StoreChunk<Bpp>(rows, step0, out);
+            StoreChunk<Bpp>(at, t0, out);
             __m128i* swap = current;
             current = next;
             next = swap;
@@ -165,7 +229,7 @@ void BlurSse2(FrameView frame)
 {
     int y = 1;
     for (; y + Sse2Kernel::kRows - 1 <= frame.height - 2; y += Sse2Kernel::kRows) BlurBand<Sse2Kernel, Bpp>(frame, y);
-    BlurRemainingRows<Bpp>(frame, y);
+    BlurRows<Bpp>(frame, y, frame.height - 2);
 }
 
 void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
@@ -209,107 +273,93 @@ void HalveFrame(FrameView frame, int bpp)
 
 namespace {
 
-inline void Transpose16(__m256i* x)
-{
-    ZELVIK_TRANSPOSE16(__m256i, x, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8, _mm256_unpacklo_epi16,
-                       _mm256_unpackhi_epi16, _mm256_unpacklo_epi32, _mm256_unpackhi_epi32, _mm256_unpacklo_epi64,
-                       _mm256_unpackhi_epi64);
-}
-
-inline __m256i Mean4(__m256i a, __m256i b, __m256i c, __m256i d, __m256i one)
-{
-    const __m256i p = _mm256_avg_epu8(a, b);
-    const __m256i q = _mm256_avg_epu8(c, d);
-    const __m256i odd =
-        _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d)), _mm256_xor_si256(p, q));
-    return _mm256_sub_epi8(_mm256_avg_epu8(p, q), _mm256_and_si256(odd, one));
-}
+ZELVIK_DEFINE_TRANSPOSE(TransposeBlock32, __m256i, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8, _mm256_unpacklo_epi16,
+                        _mm256_unpackhi_epi16, _mm256_unpacklo_epi32, _mm256_unpackhi_epi32, _mm256_unpacklo_epi64,
+                        _mm256_unpackhi_epi64)
 
 // Lanes 0..15 are rows 0..15 of the band, lanes 16..31 rows 16..31. Byte shifts stay inside each
 // 128-bit half, so row 16 lags row 15 by two pixels instead of one: its "above" then comes from
 // the vector two steps back, which is ready well before it is needed, and no lane-crossing shuffle
-// sits on the chain from one step to the next.
+// sits on the chain from one step to the next. Lane r of step t's vector is row r at pixel
+// first + t - Skew(r).
 struct Avx2Kernel {
     static constexpr int kRows = 32;
     static constexpr int Skew(int r) { return r < 16 ? r : r + 1; }
+    using Rows = SweepRows<kRows>;
 
     template <int Bpp>
-    static void LoadChunk(std::uint8_t* const* rows, int step, __m256i* columns)
+    static void LoadChunk(const Rows& at, int t, __m256i* columns)
     {
-        for (int g = 0; g < Bpp; ++g) {
-            __m256i x[16];
-            for (int r = 0; r < 16; ++r) {
-                const __m128i lo =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + Bpp * (step - Skew(r)) + 16 * g));
-                const __m128i hi = _mm_loadu_si128(
-                    reinterpret_cast<const __m128i*>(rows[16 + r] + Bpp * (step - Skew(16 + r)) + 16 * g));
-                x[r] = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-            }
-            Transpose16(x);
-            for (int j = 0; j < 16; ++j) columns[16 * g + j] = x[kColumnOfRegister[j]];
-        }
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock32(
+                [&](int r) {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[r] + Bpp * t + 16 * g));
+                    const __m128i hi =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[16 + r] + Bpp * t + 16 * g));
+                    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                },
+                [&](int j, __m256i v) { columns[16 * g + j] = v; });
     }
 
     template <int Bpp>
-    static void StoreChunk(std::uint8_t* const* rows, int step, const __m256i* columns)
+    static void StoreChunk(const Rows& at, int t, const __m256i* columns)
     {
-        for (int g = 0; g < Bpp; ++g) {
-            __m256i x[16];
-            for (int j = 0; j < 16; ++j) x[j] = columns[16 * g + j];
-            Transpose16(x);
-            for (int r = 0; r < 16; ++r) {
-                const __m256i v = x[kColumnOfRegister[r]];
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + Bpp * (step - Skew(r)) + 16 * g),
-                                 _mm256_castsi256_si128(v));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[16 + r] + Bpp * (step - Skew(16 + r)) + 16 * g),
-                                 _mm256_extracti128_si256(v, 1));
-            }
-        }
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock32([&](int j) { return columns[16 * g + j]; },
+                             [&](int r, __m256i v) {
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[r] + Bpp * t + 16 * g),
+                                                  _mm256_castsi256_si128(v));
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[16 + r] + Bpp * t + 16 * g),
+                                                  _mm256_extracti128_si256(v, 1));
+                             });
     }
 
-    // Lane r of a step's vector is row r at pixel step - Skew(r).
     template <int Bpp>
-    static void Sweep(std::uint8_t* const* rows, const std::uint8_t* above, const std::uint8_t* below, int first,
-                      int chunks)
+    static void Sweep(const Rows& at, int chunks)
     {
         constexpr int kColumns = kChunk * Bpp;
         __m256i bufferA[kColumns], bufferB[kColumns], out[kColumns];
         __m256i left[Bpp], older[Bpp];  // the results one and two steps back
-        alignas(32) std::uint8_t lanes[32];
+        alignas(32) std::uint8_t lanes[32] = {};
         for (int c = 0; c < Bpp; ++c) {
-            for (int r = 0; r < 32; ++r) lanes[r] = rows[r][Bpp * (first - 1 - Skew(r)) + c];
+            for (int r = 0; r < 32; ++r) lanes[r] = at.lane[r][c - Bpp];
             left[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
-            for (int r = 0; r < 16; ++r) lanes[r] = rows[r][Bpp * (first - 2 - Skew(r)) + c];  // only lane 15 is read
+            for (int r = 0; r < 16; ++r) lanes[r] = at.lane[r][c - 2 * Bpp];  // only lane 15 is read
             older[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
         }
         const __m256i one = _mm256_set1_epi8(1);
         __m256i* current = bufferA;
         __m256i* next = bufferB;
-        LoadChunk<Bpp>(rows, first, current);
+        LoadChunk<Bpp>(at, 0, current);
         for (int chunk = 0; chunk < chunks; ++chunk) {
-            const int step0 = first + kChunk * chunk;
-            LoadChunk<Bpp>(rows, step0 + kChunk, next);
+            const int t0 = kChunk * chunk;
+            if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
+            LoadChunk<Bpp>(at, t0 + kChunk, next);
+#pragma GCC unroll 16
             for (int k = 0; k < kChunk; ++k) {
-                const int step = step0 + k;
+                const int t = t0 + k;
+#pragma GCC unroll 4
                 for (int c = 0; c < Bpp; ++c) {
                     const __m256i right = k + 1 < kChunk ? current[(k + 1) * Bpp + c] : next[(k + 1 - kChunk) * Bpp + c];
                     const __m256i right2 =
                         k + 2 < kChunk ? current[(k + 2) * Bpp + c] : next[(k + 2 - kChunk) * Bpp + c];
                     // Lane 0 above: the row over the band; lane 16 above: row 15 two steps back.
-                    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + Bpp * step + c - 15));
+                    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.above + Bpp * t + c));
                     const __m256i upper = _mm256_permute2x128_si256(older[c], _mm256_castsi128_si256(up), 0x02);
                     const __m256i a = _mm256_alignr_epi8(left[c], upper, 15);
                     // Lane 15 below: row 16 one step further on; lane 31 below: the row under the band.
-                    const __m128i down =
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + Bpp * (step - 32) + c));
+                    const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.below + Bpp * t + c));
                     const __m256i lower = _mm256_permute2x128_si256(right2, _mm256_castsi128_si256(down), 0x21);
                     const __m256i b = _mm256_alignr_epi8(lower, right, 1);
                     older[c] = left[c];
-                    left[c] = Mean4(a, left[c], b, right, one);
+                    left[c] = ZELVIK_MEAN4(_mm256_avg_epu8, _mm256_xor_si256, _mm256_or_si256, _mm256_and_si256,
+                                           _mm256_sub_epi8, a, left[c], b, right, one);
                     out[k * Bpp + c] = left[c];
                 }
             }
-            StoreChunk<Bpp>(rows, step0, out);
+            StoreChunk<Bpp>(at, t0, out);
             __m256i* swap = current;
             current = next;
             next = swap;
@@ -323,7 +373,7 @@ void BlurAvx2(FrameView frame)
     int y = 1;
     for (; y + Avx2Kernel::kRows - 1 <= frame.height - 2; y += Avx2Kernel::kRows) BlurBand<Avx2Kernel, Bpp>(frame, y);
     for (; y + Sse2Kernel::kRows - 1 <= frame.height - 2; y += Sse2Kernel::kRows) BlurBand<Sse2Kernel, Bpp>(frame, y);
-    BlurRemainingRows<Bpp>(frame, y);
+    BlurRows<Bpp>(frame, y, frame.height - 2);
 }
 
 void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)
