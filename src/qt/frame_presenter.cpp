@@ -1,11 +1,14 @@
 // frame_presenter.cpp - the frame converted to 32-bit pixels with byte shuffles and drawn in one go.
 //
 // Window backing stores are 32-bit; letting Qt draw a 24-bit image means a conversion inside the
-// draw (spread over threads). Converting here into a kept image of the backing store's format
-// leaves the draw a plain row copy.
+// draw (spread over threads). When the painter paints into an image of such a format (the raster
+// backing store), the frame is converted straight into it; otherwise into a kept image of that
+// format, which leaves the draw a plain row copy.
 #include "qt/frame_presenter.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 
@@ -124,11 +127,52 @@ void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::
     }
 }
 
+namespace {
+
+// The painter's own target, when the frame can be written straight into it: an image (a raster
+// backing store, or a plain QImage) of a 32-bit opaque-compatible format, reached through a plain
+// whole-pixel translation at a device pixel ratio of 1. Null otherwise.
+QImage* DirectTarget(QPainter& painter, int& dx, int& dy)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    QImage* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_ARGB32)
+        return nullptr;
+    if (image->devicePixelRatio() != 1.0) return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate) return nullptr;
+    dx = static_cast<int>(transform.dx());
+    dy = static_cast<int>(transform.dy());
+    if (dx != transform.dx() || dy != transform.dy()) return nullptr;
+    return image;
+}
+
+}  // namespace
+
 void FramePresenter::Paint(QPainter& painter, const Frame& frame)
 {
     const int width = frame.Width();
     const int height = frame.Height();
     if (width <= 0 || height <= 0) return;
+
+    // Straight into the target: one pass instead of a conversion and a copy. Only the part of the
+    // frame inside the target and the painter's clip is written.
+    int dx = 0, dy = 0;
+    if (QImage* target = DirectTarget(painter, dx, dy)) {
+        QRect area = QRect(dx, dy, width, height) & target->rect();
+        if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect().translated(dx, dy);
+        if (area.isEmpty()) return;
+        const std::ptrdiff_t stride = target->bytesPerLine();
+        std::uint8_t* to = target->bits() + area.top() * stride + std::ptrdiff_t{4} * area.left();
+        const std::uint8_t* from =
+            frame.Bytes() + (area.top() - dy) * frame.Stride() + std::ptrdiff_t{3} * (area.left() - dx);
+        ConvertBgrToRgb32(BestConvertVariant(), from, frame.Stride(), to, stride, area.width(), area.height());
+        return;
+    }
+
     if (image_.width() != width || image_.height() != height) {
         image_ = QImage(width, height, QImage::Format_RGB32);
         if (image_.isNull()) return;  // out of memory: nothing is shown this time

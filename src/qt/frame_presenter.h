@@ -30,8 +30,8 @@ void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::
 
 class FramePresenter {
 public:
-    // Draws the frame's W x H pixels unscaled at (0, 0): converts them into an image of the
-    // window system's own 32-bit format, then one block draw.
+    // Draws the frame's W x H pixels unscaled at (0, 0), as drawImage would: converted straight into
+    // the painter's 32-bit target image when the painter allows it, else through a kept image.
     void Paint(QPainter& painter, const Frame& frame);
 
 private:

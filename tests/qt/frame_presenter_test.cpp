@@ -55,29 +55,72 @@ TEST(FramePresenter, EveryConversionVariantGivesOpaqueRgbWords)
     }
 }
 
+Frame MakeFrame(Size size)
+{
+    Frame frame;
+    frame.SetSize(size.width, size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) frame.WritePixel(x, y, MakeColour(x * 7, y * 23, (x + y) * 3));
+    return frame;
+}
+
+// The window image must show the frame at (offset) and keep everything else white.
+void ExpectFrameAt(const QImage& window, const Frame& frame, QPoint offset)
+{
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const Colour c = frame.ReadPixel(x - offset.x(), y - offset.y());
+            const QRgb expected = c == kInvalidColour ? qRgb(255, 255, 255) : qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+            ASSERT_EQ(window.pixel(x, y), expected) << x << "," << y << " format " << window.format();
+        }
+}
+
+// The 32-bit formats are written straight; RGB888 goes through the kept image and drawImage.
 TEST(FramePresenter, PaintShowsTheFrameInTheWindowFormats)
 {
     FramePresenter presenter;
     for (Size size : {Size{37, 5}, Size{6, 11}, Size{37, 5}}) {  // the kept image follows size changes
-        Frame frame;
-        frame.SetSize(size.width, size.height);
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) frame.WritePixel(x, y, MakeColour(x * 7, y * 23, (x + y) * 3));
-        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const Frame frame = MakeFrame(size);
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
             QImage window(size.width + 2, size.height + 2, format);
             window.fill(Qt::white);
             {
                 QPainter painter(&window);
                 presenter.Paint(painter, frame);
             }
-            for (int y = 0; y < size.height + 2; ++y)
-                for (int x = 0; x < size.width + 2; ++x) {
-                    const Colour c = frame.ReadPixel(x, y);
-                    const QRgb expected = c == kInvalidColour ? qRgb(255, 255, 255) : qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-                    ASSERT_EQ(window.pixel(x, y), expected) << x << "," << y << " format " << format;
-                }
+            ExpectFrameAt(window, frame, {0, 0});
         }
     }
+}
+
+// A painter moved or clipped (a widget inside its window's backing store) or a frame larger than
+// the target: only the target's pixels inside the clip change.
+TEST(FramePresenter, PaintHonoursTranslationClipAndTargetSize)
+{
+    FramePresenter presenter;
+    const Frame frame = MakeFrame({30, 20});
+    QImage window(25, 12, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    {
+        QPainter painter(&window);
+        painter.translate(3, 2);
+        presenter.Paint(painter, frame);
+    }
+    ExpectFrameAt(window, frame, {3, 2});
+
+    window.fill(Qt::white);
+    {
+        QPainter painter(&window);
+        painter.setClipRect(QRect(4, 1, 5, 3));
+        presenter.Paint(painter, frame);
+    }
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const bool inside = x >= 4 && x < 9 && y >= 1 && y < 4;
+            const Colour c = frame.ReadPixel(x, y);
+            ASSERT_EQ(window.pixel(x, y), inside ? qRgb(RedOf(c), GreenOf(c), BlueOf(c)) : qRgb(255, 255, 255))
+                << x << "," << y;
+        }
 }
 
 TEST(FramePresenter, AnEmptyFrameDrawsNothing)
