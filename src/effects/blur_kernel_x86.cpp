@@ -48,9 +48,11 @@ inline void PrefetchRows(const SweepRows<kRows>& at, int t)
     _mm_prefetch(reinterpret_cast<const char*>(at.below + Bpp * t), _MM_HINT_T0);
 }
 
-// Runs one band of Kernel::kRows rows (from row y0) through the wavefront.
+// Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
+// are finished already (the last band of a frame overlaps the one before it): their lanes keep
+// their values and only feed the rows under them.
 template <class Kernel, int Bpp>
-void BlurBand(FrameView frame, int y0)
+void BlurBand(FrameView frame, int y0, int frozen)
 {
     constexpr int kRows = Kernel::kRows;
     constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
@@ -64,17 +66,17 @@ void BlurBand(FrameView frame, int y0)
     // A chunk also needs the next one loaded (its first steps feed the last ones), all inside the row.
     const int chunks = width - 2 * kChunk >= first ? (width - 2 * kChunk - first) / kChunk + 1 : 0;
     if (chunks == 0) {
-        for (int r = 0; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
+        for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
         return;
     }
-    for (int r = 0; r < kRows; ++r)
+    for (int r = frozen; r < kRows; ++r)
         BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, first - 1 - Kernel::Skew(r));
 
     SweepRows<kRows> at;
     for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
     at.above = above + Bpp * first - 15;
     at.below = below + Bpp * (first - kLag);
-    Kernel::template Sweep<Bpp>(at, chunks);
+    Kernel::template Sweep<Bpp>(at, chunks, frozen);
 
     // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
     // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
@@ -102,11 +104,28 @@ void BlurBand(FrameView frame, int y0)
     std::memset(tailBelow + (Bpp * width - belowFrom), 0, kEdgeBytes - (Bpp * width - belowFrom));
     at.above = tailAbove;
     at.below = tailBelow;
-    Kernel::template Sweep<Bpp>(at, tailChunks);
-    for (int r = 0; r < kRows; ++r) {
+    Kernel::template Sweep<Bpp>(at, tailChunks, frozen);
+    for (int r = frozen; r < kRows; ++r) {
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
+}
+
+// Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
+// past it is moved up to end there, its first rows frozen. Returns the first row left undone (when
+// the frame is too short for even one band).
+template <class Kernel, int Bpp>
+int BlurBands(FrameView frame, int y)
+{
+    constexpr int kRows = Kernel::kRows;
+    const int last = frame.height - 2;
+    for (; y + kRows - 1 <= last; y += kRows) BlurBand<Kernel, Bpp>(frame, y, 0);
+    if (y <= last && last - (kRows - 1) >= 1) {
+        const int y0 = last - (kRows - 1);
+        BlurBand<Kernel, Bpp>(frame, y0, y - y0);
+        y = last + 1;
+    }
+    return y;
 }
 
 // ---------------------------------------------------------------- the parts both instruction sets use
@@ -181,7 +200,21 @@ struct Sse2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks)
+    static void Sweep(const Rows& at, int chunks, int frozen)
+    {
+        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm_setzero_si128());
+        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+    }
+
+    static __m128i FrozenLanes(int frozen)
+    {
+        alignas(16) std::uint8_t mask[16];
+        for (int r = 0; r < 16; ++r) mask[r] = r < frozen ? 0xFF : 0;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+    }
+
+    template <int Bpp, bool kFrozen>
+    static void SweepWith(const Rows& at, int chunks, __m128i frozen)
     {
         constexpr int kColumns = kChunk * Bpp;
         __m128i bufferA[kColumns], bufferB[kColumns], out[kColumns];
@@ -213,6 +246,9 @@ struct Sse2Kernel {
                     const __m128i b = _mm_or_si128(_mm_srli_si128(right, 1), down);
                     left[c] = ZELVIK_MEAN4(_mm_avg_epu8, _mm_xor_si128, _mm_or_si128, _mm_and_si128, _mm_sub_epi8, a,
                                            left[c], b, right, one);
+                    if constexpr (kFrozen)
+                        left[c] = _mm_or_si128(_mm_and_si128(frozen, current[k * Bpp + c]),
+                                               _mm_andnot_si128(frozen, left[c]));
                     out[k * Bpp + c] = left[c];
                 }
             }
@@ -227,9 +263,7 @@ struct Sse2Kernel {
 template <int Bpp>
 void BlurSse2(FrameView frame)
 {
-    int y = 1;
-    for (; y + Sse2Kernel::kRows - 1 <= frame.height - 2; y += Sse2Kernel::kRows) BlurBand<Sse2Kernel, Bpp>(frame, y);
-    BlurRows<Bpp>(frame, y, frame.height - 2);
+    BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, 1), frame.height - 2);
 }
 
 void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
@@ -317,7 +351,21 @@ struct Avx2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks)
+    static void Sweep(const Rows& at, int chunks, int frozen)
+    {
+        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm256_setzero_si256());
+        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+    }
+
+    static __m256i FrozenLanes(int frozen)
+    {
+        alignas(32) std::uint8_t mask[32];
+        for (int r = 0; r < 32; ++r) mask[r] = r < frozen ? 0xFF : 0;
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));
+    }
+
+    template <int Bpp, bool kFrozen>
+    static void SweepWith(const Rows& at, int chunks, __m256i frozen)
     {
         constexpr int kColumns = kChunk * Bpp;
         __m256i bufferA[kColumns], bufferB[kColumns], out[kColumns];
@@ -356,6 +404,7 @@ struct Avx2Kernel {
                     older[c] = left[c];
                     left[c] = ZELVIK_MEAN4(_mm256_avg_epu8, _mm256_xor_si256, _mm256_or_si256, _mm256_and_si256,
                                            _mm256_sub_epi8, a, left[c], b, right, one);
+                    if constexpr (kFrozen) left[c] = _mm256_blendv_epi8(left[c], current[k * Bpp + c], frozen);
                     out[k * Bpp + c] = left[c];
                 }
             }
@@ -370,10 +419,8 @@ struct Avx2Kernel {
 template <int Bpp>
 void BlurAvx2(FrameView frame)
 {
-    int y = 1;
-    for (; y + Avx2Kernel::kRows - 1 <= frame.height - 2; y += Avx2Kernel::kRows) BlurBand<Avx2Kernel, Bpp>(frame, y);
-    for (; y + Sse2Kernel::kRows - 1 <= frame.height - 2; y += Sse2Kernel::kRows) BlurBand<Sse2Kernel, Bpp>(frame, y);
-    BlurRows<Bpp>(frame, y, frame.height - 2);
+    const int y = BlurBands<Avx2Kernel, Bpp>(frame, 1);  // frames under 34 rows: 16-row bands
+    BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, y), frame.height - 2);
 }
 
 void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)

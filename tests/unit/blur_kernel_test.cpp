@@ -103,9 +103,10 @@ struct Size {
     int height;
 };
 
-// Tiny frames, frames just wide enough for one vector sweep, and ones whose rows split into full
-// 32-row bands, a 16-row band and single rows.
-constexpr Size kSizes[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 5}, {17, 9}, {64, 34}, {67, 50}, {96, 51}, {641, 479}};
+// Tiny frames, frames too narrow or just wide enough for one vector sweep, and heights whose
+// interior rows split into whole bands or leave a last band that overlaps the one before it.
+constexpr Size kSizes[] = {{0, 0},   {1, 1},   {2, 2},   {3, 3},   {5, 5},   {17, 9},    {70, 25},
+                           {64, 34}, {40, 50}, {67, 50}, {96, 51}, {84, 66}, {641, 479}};
 
 using Pass = void (*)(KernelVariant, FrameView, int);
 
