@@ -1,7 +1,11 @@
-// blur_kernel.cpp - the plain byte loops of the blur and the fade.
+// blur_kernel.cpp - the plain byte loops of the blur and the fade, the portable fast paths and the
+// choice between them and the vector ones.
 #include "effects/blur_kernel.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "effects/blur_kernel_detail.h"
 
 namespace zelvik {
 
@@ -27,14 +31,102 @@ void HalveBytesReference(FrameView frame, int bpp)
     }
 }
 
+namespace detail {
+
+// Eight bytes at a time in a 64-bit word: shift, then clear the bit each byte got from its neighbour.
+void HalveSpanPortable(std::uint8_t* bytes, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word = (word >> 1) & 0x7F7F7F7F7F7F7F7Full;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(bytes[i] >> 1);
+}
+
+}  // namespace detail
+
+namespace {
+
+void BlurInteriorPortable(FrameView frame, int bpp)
+{
+    if (frame.height <= 2 || frame.width <= 2) return;
+    switch (bpp) {
+    case 1: detail::BlurRows<1>(frame, 1, frame.height - 2); return;
+    case 2: detail::BlurRows<2>(frame, 1, frame.height - 2); return;
+    case 3: detail::BlurRows<3>(frame, 1, frame.height - 2); return;
+    case 4: detail::BlurRows<4>(frame, 1, frame.height - 2); return;
+    default: BlurInteriorReference(frame, bpp); return;
+    }
+}
+
+void HalveBytesPortable(FrameView frame, int bpp)
+{
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
+    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {  // no padding: one run over the whole frame
+        detail::HalveSpanPortable(frame.bytes, count * static_cast<std::size_t>(frame.height));
+        return;
+    }
+    for (int y = 0; y < frame.height; ++y) detail::HalveSpanPortable(frame.bytes + y * frame.stride, count);
+}
+
+}  // namespace
+
+bool KernelVariantRuns(KernelVariant variant)
+{
+    switch (variant) {
+    case KernelVariant::Portable: return true;
+#ifdef ZELVIK_X86_KERNELS
+    case KernelVariant::Sse2: return true;
+    case KernelVariant::Avx2: return __builtin_cpu_supports("avx2");
+#else
+    case KernelVariant::Sse2:
+    case KernelVariant::Avx2: return false;
+#endif
+    }
+    return false;
+}
+
+KernelVariant BestKernelVariant()
+{
+    if (KernelVariantRuns(KernelVariant::Avx2)) return KernelVariant::Avx2;
+    if (KernelVariantRuns(KernelVariant::Sse2)) return KernelVariant::Sse2;
+    return KernelVariant::Portable;
+}
+
+void BlurInteriorWith(KernelVariant variant, FrameView frame, int bpp)
+{
+    switch (variant) {
+#ifdef ZELVIK_X86_KERNELS
+    case KernelVariant::Avx2: detail::BlurInteriorAvx2(frame, bpp); return;
+    case KernelVariant::Sse2: detail::BlurInteriorSse2(frame, bpp); return;
+#endif
+    default: BlurInteriorPortable(frame, bpp); return;
+    }
+}
+
+void HalveBytesWith(KernelVariant variant, FrameView frame, int bpp)
+{
+    switch (variant) {
+#ifdef ZELVIK_X86_KERNELS
+    case KernelVariant::Avx2: detail::HalveBytesAvx2(frame, bpp); return;
+    case KernelVariant::Sse2: detail::HalveBytesSse2(frame, bpp); return;
+#endif
+    default: HalveBytesPortable(frame, bpp); return;
+    }
+}
+
 void BlurInterior(FrameView frame, int bpp)
 {
-    BlurInteriorReference(frame, bpp);
+    BlurInteriorWith(BestKernelVariant(), frame, bpp);
 }
 
 void HalveBytes(FrameView frame, int bpp)
 {
-    HalveBytesReference(frame, bpp);
+    HalveBytesWith(BestKernelVariant(), frame, bpp);
 }
 
 }  // namespace zelvik

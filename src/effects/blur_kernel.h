@@ -8,14 +8,29 @@ namespace zelvik {
 // Averages every byte of the interior (rows 1..H-2, pixels 1..W-2) in place, top to bottom and
 // left to right: a byte becomes (above + below + left + right) >> 2, where above and left already
 // hold this pass's new values. bpp is the number of bytes per pixel (1..4). Touches only the
-// bpp * W pixel bytes of each row, never the padding.
+// bpp * W pixel bytes of each row, never the padding. Allocates nothing.
 void BlurInterior(FrameView frame, int bytesPerPixel);
 
-// Halves every pixel byte (bpp * W bytes a row), leaving row padding alone.
+// Halves every pixel byte (bpp * W bytes a row), leaving row padding alone. Allocates nothing.
 void HalveBytes(FrameView frame, int bytesPerPixel);
 
 // The plain definitions, kept as the reference the fast paths are tested against.
 void BlurInteriorReference(FrameView frame, int bytesPerPixel);
 void HalveBytesReference(FrameView frame, int bytesPerPixel);
+
+// The instruction sets the fast passes come in. BlurInterior and HalveBytes pick the best one this
+// processor runs; tests and benchmarks name one explicitly to check or time it.
+enum class KernelVariant {
+    Portable,  // plain C++, any processor
+    Sse2,      // x86-64 baseline
+    Avx2,
+};
+
+bool KernelVariantRuns(KernelVariant variant);  // built in and supported by this processor
+KernelVariant BestKernelVariant();
+
+// Callers pass only variants for which KernelVariantRuns is true.
+void BlurInteriorWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
+void HalveBytesWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
 
 }  // namespace zelvik

@@ -1,18 +1,185 @@
-// frame_presenter.cpp - the frame shown through one QImage over its own bytes.
+// frame_presenter.cpp - the frame converted to 32-bit pixels with byte shuffles and drawn in one go.
+//
+// Window backing stores are 32-bit; letting Qt draw a 24-bit image means a conversion inside the
+// draw (spread over threads). When the painter paints into an image of such a format (the raster
+// backing store), the frame is converted straight into it; otherwise into a kept image of that
+// format, which leaves the draw a plain row copy.
 #include "qt/frame_presenter.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZELVIK_X86_CONVERT 1
+#endif
 
 #include "app/frame.h"
 
 namespace zelvik {
 
+namespace {
+
+void ConvertRowPortable(const std::uint8_t* source, std::uint8_t* destination, int first, int width)
+{
+    for (int x = first; x < width; ++x) {
+        const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
+        const std::uint32_t pixel = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        std::memcpy(destination + std::ptrdiff_t{4} * x, &pixel, 4);
+    }
+}
+
+#ifdef ZELVIK_X86_CONVERT
+
+// Four pixels: bytes 0..11 of the source into four words, the fourth byte of each set to 0xFF.
+__attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* source, std::uint8_t* destination,
+                                                     int width)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
+    int x = 0;
+    // A 16-byte load serves 4 pixels (12 bytes), so it must end inside the row.
+    for (; std::ptrdiff_t{3} * x + 36 + 16 <= bytes; x += 16) {
+        const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
+        __m128i* q = reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * k));
+            _mm_storeu_si128(q + k, _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+        }
+    }
+    for (; std::ptrdiff_t{3} * x + 16 <= bytes; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + std::ptrdiff_t{3} * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x),
+                         _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+    }
+    ConvertRowPortable(source, destination, x, width);
+}
+
+// Eight pixels: one 32-byte load, its words 3..6 moved to the upper half, then the same shuffle in both halves.
+__attribute__((target("avx2"))) void ConvertRowAvx2(const std::uint8_t* source, std::uint8_t* destination, int width)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
+    int x = 0;
+    for (; std::ptrdiff_t{3} * x + 72 + 32 <= bytes; x += 32) {
+        const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
+        __m256i* q = reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x);
+        for (int k = 0; k < 4; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 24 * k));
+            _mm256_storeu_si256(q + k,
+                                _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
+        }
+    }
+    for (; std::ptrdiff_t{3} * x + 32 <= bytes; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + std::ptrdiff_t{3} * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x),
+                            _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
+    }
+    ConvertRowPortable(source, destination, x, width);
+}
+
+#endif
+
+}  // namespace
+
+bool ConvertVariantRuns(ConvertVariant variant)
+{
+    switch (variant) {
+    case ConvertVariant::Portable: return true;
+#ifdef ZELVIK_X86_CONVERT
+    case ConvertVariant::Ssse3: return __builtin_cpu_supports("ssse3");
+    case ConvertVariant::Avx2: return __builtin_cpu_supports("avx2");
+#else
+    case ConvertVariant::Ssse3:
+    case ConvertVariant::Avx2: return false;
+#endif
+    }
+    return false;
+}
+
+ConvertVariant BestConvertVariant()
+{
+    if (ConvertVariantRuns(ConvertVariant::Avx2)) return ConvertVariant::Avx2;
+    if (ConvertVariantRuns(ConvertVariant::Ssse3)) return ConvertVariant::Ssse3;
+    return ConvertVariant::Portable;
+}
+
+void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
+                       std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = source + y * sourceStride;
+        std::uint8_t* to = destination + y * destinationStride;
+        switch (variant) {
+#ifdef ZELVIK_X86_CONVERT
+        case ConvertVariant::Avx2: ConvertRowAvx2(from, to, width); break;
+        case ConvertVariant::Ssse3: ConvertRowSsse3(from, to, width); break;
+#endif
+        default: ConvertRowPortable(from, to, 0, width); break;
+        }
+    }
+}
+
+namespace {
+
+// The painter's own target, when the frame can be written straight into it: an image (a raster
+// backing store, or a plain QImage) of a 32-bit opaque-compatible format, reached through a plain
+// whole-pixel translation at a device pixel ratio of 1. Null otherwise.
+QImage* DirectTarget(QPainter& painter, int& dx, int& dy)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    QImage* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_ARGB32)
+        return nullptr;
+    if (image->devicePixelRatio() != 1.0) return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate) return nullptr;
+    dx = static_cast<int>(transform.dx());
+    dy = static_cast<int>(transform.dy());
+    if (dx != transform.dx() || dy != transform.dy()) return nullptr;
+    return image;
+}
+
+}  // namespace
+
 void FramePresenter::Paint(QPainter& painter, const Frame& frame)
 {
-    if (frame.Width() <= 0 || frame.Height() <= 0) return;
-    const QImage view(frame.Bytes(), frame.Width(), frame.Height(), static_cast<qsizetype>(frame.Stride()),
-                      QImage::Format_BGR888);
-    painter.drawImage(0, 0, view);
+    const int width = frame.Width();
+    const int height = frame.Height();
+    if (width <= 0 || height <= 0) return;
+
+    // Straight into the target: one pass instead of a conversion and a copy. Only the part of the
+    // frame inside the target and the painter's clip is written.
+    int dx = 0, dy = 0;
+    if (QImage* target = DirectTarget(painter, dx, dy)) {
+        QRect area = QRect(dx, dy, width, height) & target->rect();
+        if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect().translated(dx, dy);
+        if (area.isEmpty()) return;
+        const std::ptrdiff_t stride = target->bytesPerLine();
+        std::uint8_t* to = target->bits() + area.top() * stride + std::ptrdiff_t{4} * area.left();
+        const std::uint8_t* from =
+            frame.Bytes() + (area.top() - dy) * frame.Stride() + std::ptrdiff_t{3} * (area.left() - dx);
+        ConvertBgrToRgb32(BestConvertVariant(), from, frame.Stride(), to, stride, area.width(), area.height());
+        return;
+    }
+
+    if (image_.width() != width || image_.height() != height) {
+        image_ = QImage(width, height, QImage::Format_RGB32);
+        if (image_.isNull()) return;  // out of memory: nothing is shown this time
+    }
+    ConvertBgrToRgb32(BestConvertVariant(), frame.Bytes(), frame.Stride(), image_.bits(), image_.bytesPerLine(),
+                      width, height);
+    painter.drawImage(0, 0, image_);
 }
 
 }  // namespace zelvik

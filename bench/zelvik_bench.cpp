@@ -1,0 +1,206 @@
+// zelvik_bench.cpp - timings of the per-tick hot paths at three window sizes, one thread each.
+//
+// Memcpy of the frame's bytes is measured in the same run as the bandwidth anchor: quote the others
+// as ratios to it. Run with --benchmark_repetitions=5 and read the medians on a busy machine.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/frame.h"
+#include "headless/virtual_host.h"
+
+#ifdef ZELVIK_BENCH_QT
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "qt/frame_presenter.h"
+#endif
+
+namespace zelvik {
+namespace {
+
+// A picture with gradients, noise and a few hundred steps of pen trail, like a frame after a while.
+void PaintPicture(TForm1& form)
+{
+    Frame& frame = form.State.FrameBitmap;
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < frame.Height(); ++y) {
+        std::uint8_t* row = frame.Row(y).bytes;
+        for (int x = 0; x < frame.Width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[3 * x] = static_cast<std::uint8_t>(x * 255 / frame.Width());
+            row[3 * x + 1] = static_cast<std::uint8_t>(y * 255 / frame.Height());
+            row[3 * x + 2] = static_cast<std::uint8_t>(noise >> 24);
+        }
+    }
+    for (int tick = 0; tick < 300; ++tick) form.Timer1Timer();
+}
+
+std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state)
+{
+    VirtualHostOptions options;
+    options.clientWidth = static_cast<int>(state.range(0));
+    options.clientHeight = static_cast<int>(state.range(1));
+    options.screenWidth = 3840;
+    options.screenHeight = 2160;
+    auto host = std::make_unique<VirtualHost>(options);
+    host->Start(43210);
+    PaintPicture(host->Form());
+    return host;
+}
+
+std::int64_t FrameBytes(const Frame& frame)
+{
+    return static_cast<std::int64_t>(frame.Stride()) * frame.Height();
+}
+
+void Memcpy(benchmark::State& state)
+{
+    Frame frame;
+    frame.SetSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::size_t size = static_cast<std::size_t>(FrameBytes(frame));
+    std::vector<std::uint8_t> source(size, 0x5A), destination(size, 0xA5);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), size);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+
+void Blur(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    for (auto _ : state) {
+        form.BlurFrame();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// The same blur written the obvious way, one pixel call per neighbour: the baseline.
+void NaiveBlurFrame(Frame& frame, Colour backColor)
+{
+    const int width = frame.Width();
+    const int height = frame.Height();
+    for (int y = 1; y < height - 1; ++y)
+        for (int x = 1; x < width - 1; ++x) {
+            const Colour a = frame.ReadPixel(x, y - 1), b = frame.ReadPixel(x, y + 1);
+            const Colour l = frame.ReadPixel(x - 1, y), r = frame.ReadPixel(x + 1, y);
+            const int red = (RedOf(a) + RedOf(b) + RedOf(l) + RedOf(r)) >> 2;
+            const int green = (GreenOf(a) + GreenOf(b) + GreenOf(l) + GreenOf(r)) >> 2;
+            const int blue = (BlueOf(a) + BlueOf(b) + BlueOf(l) + BlueOf(r)) >> 2;
+            frame.WritePixel(x, y, MakeColour(red, green, blue));
+        }
+    frame.SetPenColour(backColor);
+    frame.MoveTo(0, 0);
+    frame.LineTo(width - 1, 0);
+    frame.LineTo(width - 1, height - 1);
+    frame.LineTo(0, height - 1);
+    frame.LineTo(0, 0);
+}
+
+void NaiveBlur(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    for (auto _ : state) {
+        NaiveBlurFrame(form.State.FrameBitmap, form.State.BackColor);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+void Fade(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    for (auto _ : state) {
+        form.Timer2Timer();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// One whole frame step with the start settings (mirror on, 11 points); the virtual host's present only counts.
+void FrameStep(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    for (auto _ : state) {
+        form.Timer1Timer();
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same with the blur and the "&high" wet effect of a large window.
+void FrameStepBlurWet(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.State.BlurOn = true;
+    form.State.WetOn = true;
+    form.State.DripRepeat = 10;
+    form.State.DripLength = 9;
+    for (auto _ : state) {
+        form.Timer1Timer();
+        benchmark::ClobberMemory();
+    }
+}
+
+#ifdef ZELVIK_BENCH_QT
+// What the Qt host does per tick to hand the frame over: convert and draw into a backing image of
+// the window system's 32-bit format.
+void Present(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    const Frame& frame = host->Form().State.FrameBitmap;
+    QImage backing(frame.Width(), frame.Height(), QImage::Format_RGB32);
+    backing.fill(Qt::black);
+    FramePresenter presenter;
+    for (auto _ : state) {
+        QPainter painter(&backing);
+        presenter.Paint(painter, frame);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+}
+#endif
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Memcpy)->Name("Memcpy")->Apply(Sizes);
+BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
+BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
+BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
+BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
+#ifdef ZELVIK_BENCH_QT
+BENCHMARK(Present)->Name("Present")->Apply(Sizes);
+#endif
+BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
+
+}  // namespace
+}  // namespace zelvik
+
+int main(int argc, char** argv)
+{
+#ifdef ZELVIK_BENCH_QT
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);  // no display needed; Present draws into an image
+    QGuiApplication application(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

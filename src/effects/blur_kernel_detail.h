@@ -1,0 +1,51 @@
+// blur_kernel_detail.h - what the portable and the vector passes share: the in-row span and the entry points.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/frame.h"
+
+namespace zelvik::detail {
+
+// Blurs pixels first..last (inclusive) of one row, left to right; the left neighbour's new value is
+// carried in a register instead of being reloaded from the byte just stored.
+template <int Bpp>
+inline void BlurSpan(const std::uint8_t* above, std::uint8_t* current, const std::uint8_t* below, int first,
+                     int last)
+{
+    if (first > last) return;
+    unsigned left[Bpp];
+#pragma GCC unroll 4
+    for (int c = 0; c < Bpp; ++c) left[c] = current[Bpp * (first - 1) + c];
+    for (int x = first; x <= last; ++x) {
+        const std::ptrdiff_t i = std::ptrdiff_t{Bpp} * x;
+#pragma GCC unroll 4
+        for (int c = 0; c < Bpp; ++c) {
+            left[c] = (above[i + c] + below[i + c] + left[c] + current[i + Bpp + c]) >> 2;
+            current[i + c] = static_cast<std::uint8_t>(left[c]);
+        }
+    }
+}
+
+// Interior rows first..last (inclusive), each whole, top to bottom.
+template <int Bpp>
+inline void BlurRows(FrameView frame, int first, int last)
+{
+    for (int y = first; y <= last; ++y) {
+        std::uint8_t* current = frame.bytes + y * frame.stride;
+        BlurSpan<Bpp>(current - frame.stride, current, current + frame.stride, 1, frame.width - 2);
+    }
+}
+
+void HalveSpanPortable(std::uint8_t* bytes, std::size_t count);
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELVIK_X86_KERNELS 1
+void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
+void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
+void HalveBytesSse2(FrameView frame, int bytesPerPixel);
+void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
+#endif
+
+}  // namespace zelvik::detail

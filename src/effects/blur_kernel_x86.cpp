@@ -1,0 +1,486 @@
+// blur_kernel_x86.cpp - the blur and the fade with SSE2 and AVX2, bit-exact with the plain loops.
+//
+// The blur's chain runs along each row (a byte needs its new left neighbour), but rows can advance
+// as a wavefront: row y may compute pixel x once row y-1 has, and row y-1 reads row y's old value at
+// x before row y writes it. So each SIMD lane is one row of a band, every row lagging at least one
+// pixel behind the row above it; byte transposes turn 16 pixels of every band row into one vector
+// per pixel and channel and back. The band's first row takes its "above" from the finished row over
+// the band, its last row its "below" from the untouched row under it. The triangle at the start of a
+// band, where lower lanes would still be left of the interior, goes through the plain span; the
+// end of a band runs through the same vector sweep on a copy of the rows' last pixels, so that lanes
+// that have run past the interior compute on the copy, and only interior pixels are copied back.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "effects/blur_kernel_detail.h"
+
+#ifdef ZELVIK_X86_KERNELS
+
+namespace zelvik::detail {
+
+namespace {
+
+constexpr int kChunk = 16;  // pixels a band row advances per transpose
+constexpr int kColumnOfRegister[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+
+// Each band row is its own stream, more than the hardware prefetchers follow: ask for every row's
+// bytes a few chunks ahead (only where a later chunk will load them).
+constexpr int kPrefetchChunks = 4;
+
+// Where a sweep works: for lane r, the byte of its pixel at the sweep's first step; the 16 bytes
+// whose last one is lane 0's "above" byte at that step; the byte of the last lane's "below" pixel.
+// Step t of the sweep (t = 0, 1, ...) then addresses lane[r] + bpp * t.
+template <int kRows>
+struct SweepRows {
+    std::uint8_t* lane[kRows];
+    const std::uint8_t* above;
+    const std::uint8_t* below;
+};
+
+template <int Bpp, int kRows>
+inline void PrefetchRows(const SweepRows<kRows>& at, int t)
+{
+    for (int r = 0; r < kRows; ++r) _mm_prefetch(reinterpret_cast<const char*>(at.lane[r] + Bpp * t), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at.above + Bpp * t), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(at.below + Bpp * t), _MM_HINT_T0);
+}
+
+// Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
+// are finished already (the last band of a frame overlaps the one before it): their lanes keep
+// their values and only feed the rows under them.
+template <class Kernel, int Bpp>
+void BlurBand(FrameView frame, int y0, int frozen)
+{
+    constexpr int kRows = Kernel::kRows;
+    constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
+    const std::ptrdiff_t stride = frame.stride;
+    std::uint8_t* rows[kRows];
+    for (int r = 0; r < kRows; ++r) rows[r] = frame.bytes + (y0 + r) * stride;
+    const std::uint8_t* above = rows[0] - stride;
+    const std::uint8_t* below = rows[kRows - 1] + stride;
+    const int width = frame.width;
+    const int first = kLag + 1;  // the first step at which every lane is inside
+    // A chunk also needs the next one loaded (its first steps feed the last ones), all inside the row.
+    const int chunks = width - 2 * kChunk >= first ? (width - 2 * kChunk - first) / kChunk + 1 : 0;
+    if (chunks == 0) {
+        for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
+        return;
+    }
+    for (int r = frozen; r < kRows; ++r)
+        BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, first - 1 - Kernel::Skew(r));
+
+    SweepRows<kRows> at;
+    for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
+    at.above = above + Bpp * first - 15;
+    at.below = below + Bpp * (first - kLag);
+    Kernel::template Sweep<Bpp>(at, chunks, frozen);
+
+    // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
+    // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
+    // copy far enough for the last lane to pass width - 2, and copy the interior pixels back.
+    constexpr int kMaxTailChunks = (2 * kChunk - 2 + kLag + kChunk - 1) / kChunk;
+    constexpr int kTailBytes = Bpp * (2 + kChunk * (kMaxTailChunks + 1));
+    constexpr int kEdgeBytes = Bpp * kChunk * (kMaxTailChunks + 1) + 16 + Bpp;
+    const int end = first + kChunk * chunks;
+    const int tailChunks = (width - 1 + kLag - end + kChunk - 1) / kChunk;
+    alignas(32) std::uint8_t tail[kRows][kTailBytes];
+    alignas(32) std::uint8_t tailAbove[kEdgeBytes];
+    alignas(32) std::uint8_t tailBelow[kEdgeBytes];
+    for (int r = 0; r < kRows; ++r) {
+        const int from = end - Kernel::Skew(r) - 2;
+        const int count = Bpp * (width - from);
+        std::memcpy(tail[r], rows[r] + Bpp * from, count);
+        std::memset(tail[r] + count, 0, kTailBytes - count);
+        at.lane[r] = tail[r] + 2 * Bpp;
+    }
+    const int aboveFrom = Bpp * end - 15;
+    std::memcpy(tailAbove, above + aboveFrom, Bpp * width - aboveFrom);
+    std::memset(tailAbove + (Bpp * width - aboveFrom), 0, kEdgeBytes - (Bpp * width - aboveFrom));
+    const int belowFrom = Bpp * (end - kLag);
+    std::memcpy(tailBelow, below + belowFrom, Bpp * width - belowFrom);
+    std::memset(tailBelow + (Bpp * width - belowFrom), 0, kEdgeBytes - (Bpp * width - belowFrom));
+    at.above = tailAbove;
+    at.below = tailBelow;
+    Kernel::template Sweep<Bpp>(at, tailChunks, frozen);
+    for (int r = frozen; r < kRows; ++r) {
+        const int from = end - Kernel::Skew(r);
+        std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
+    }
+}
+
+// Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
+// past it is moved up to end there, its first rows frozen. Returns the first row left undone (when
+// the frame is too short for even one band).
+template <class Kernel, int Bpp>
+int BlurBands(FrameView frame, int y)
+{
+    constexpr int kRows = Kernel::kRows;
+    const int last = frame.height - 2;
+    for (; y + kRows - 1 <= last; y += kRows) BlurBand<Kernel, Bpp>(frame, y, 0);
+    if (y <= last && last - (kRows - 1) >= 1) {
+        const int y0 = last - (kRows - 1);
+        BlurBand<Kernel, Bpp>(frame, y0, y - y0);
+        y = last + 1;
+    }
+    return y;
+}
+
+// ---------------------------------------------------------------- the parts both instruction sets use
+
+// The in-lane 16 x 16 byte transpose in four rounds of unpacks, done as two halves of four groups of
+// four registers so that few values are live at once: load(r) gives row r, store(c, v) takes column c.
+// Run on columns, it gives the rows back. A macro so that each instruction set compiles its own copy.
+#define ZELVIK_DEFINE_TRANSPOSE(name, V, lo8, hi8, lo16, hi16, lo32, hi32, lo64, hi64)                        \
+    template <class Load, class Store>                                                                    \
+    __attribute__((always_inline)) inline void name(Load load, Store store)                               \
+    {                                                                                                     \
+        V mid[16];                                                                                        \
+        _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) {                                             \
+            const V a0 = load(4 * i), a1 = load(4 * i + 1), a2 = load(4 * i + 2), a3 = load(4 * i + 3);    \
+            const V b0 = lo8(a0, a1), b1 = lo8(a2, a3), b8 = hi8(a0, a1), b9 = hi8(a2, a3);              \
+            mid[i] = lo16(b0, b1);                                                                        \
+            mid[i + 8] = hi16(b0, b1);                                                                    \
+            mid[i + 4] = lo16(b8, b9);                                                                    \
+            mid[i + 12] = hi16(b8, b9);                                                                   \
+        }                                                                                                 \
+        _Pragma("GCC unroll 4") for (int j = 0; j < 4; ++j) {                                             \
+            const V c0 = lo32(mid[4 * j], mid[4 * j + 1]), c8 = hi32(mid[4 * j], mid[4 * j + 1]);         \
+            const V c1 = lo32(mid[4 * j + 2], mid[4 * j + 3]), c9 = hi32(mid[4 * j + 2], mid[4 * j + 3]); \
+            store(kColumnOfRegister[j], lo64(c0, c1));                                                    \
+            store(kColumnOfRegister[j + 8], hi64(c0, c1));                                                \
+            store(kColumnOfRegister[j + 4], lo64(c8, c9));                                                \
+            store(kColumnOfRegister[j + 12], hi64(c8, c9));                                               \
+        }                                                                                                 \
+    }
+
+// floor((a + b + c + d) / 4) from rounding-up averages, exact for all bytes:
+// avg(avg(a, b), avg(c, d)) minus one where any of the three averages rounded up.
+#define ZELVIK_MEAN4(avg, bxor, bor, band, sub, a, b, c, d, one)                                               \
+    [&] {                                                                                                 \
+        const auto p_ = avg(a, b);                                                                        \
+        const auto q_ = avg(c, d);                                                                        \
+        const auto odd_ = bor(bor(bxor(a, b), bxor(c, d)), bxor(p_, q_));                                 \
+        return sub(avg(p_, q_), band(odd_, one));                                                         \
+    }()
+
+// ---------------------------------------------------------------- SSE2: one band of 16 rows
+
+ZELVIK_DEFINE_TRANSPOSE(TransposeBlock16, __m128i, _mm_unpacklo_epi8, _mm_unpackhi_epi8, _mm_unpacklo_epi16,
+                        _mm_unpackhi_epi16, _mm_unpacklo_epi32, _mm_unpackhi_epi32, _mm_unpacklo_epi64,
+                        _mm_unpackhi_epi64)
+
+// Lane r of step t's vector is row r at pixel first + t - r.
+struct Sse2Kernel {
+    static constexpr int kRows = 16;
+    static constexpr int Skew(int r) { return r; }
+    using Rows = SweepRows<kRows>;
+
+    template <int Bpp>
+    static void LoadChunk(const Rows& at, int t, __m128i* columns)
+    {
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock16(
+                [&](int r) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[r] + Bpp * t + 16 * g)); },
+                [&](int j, __m128i v) { columns[16 * g + j] = v; });
+    }
+
+    template <int Bpp>
+    static void StoreChunk(const Rows& at, int t, const __m128i* columns)
+    {
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock16([&](int j) { return columns[16 * g + j]; },
+                             [&](int r, __m128i v) {
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[r] + Bpp * t + 16 * g), v);
+                             });
+    }
+
+    template <int Bpp>
+    static void Sweep(const Rows& at, int chunks, int frozen)
+    {
+        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm_setzero_si128());
+        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+    }
+
+    static __m128i FrozenLanes(int frozen)
+    {
+        alignas(16) std::uint8_t mask[16];
+        for (int r = 0; r < 16; ++r) mask[r] = r < frozen ? 0xFF : 0;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+    }
+
+    template <int Bpp, bool kFrozen>
+    static void SweepWith(const Rows& at, int chunks, __m128i frozen)
+    {
+        constexpr int kColumns = kChunk * Bpp;
+        __m128i bufferA[kColumns], bufferB[kColumns], out[kColumns];
+        __m128i left[Bpp];
+        alignas(16) std::uint8_t lanes[16];
+        for (int c = 0; c < Bpp; ++c) {
+            for (int r = 0; r < 16; ++r) lanes[r] = at.lane[r][c - Bpp];
+            left[c] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        }
+        const __m128i one = _mm_set1_epi8(1);
+        __m128i* current = bufferA;
+        __m128i* next = bufferB;
+        LoadChunk<Bpp>(at, 0, current);
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            const int t0 = kChunk * chunk;
+            if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
+            LoadChunk<Bpp>(at, t0 + kChunk, next);
+#pragma GCC unroll 16
+            for (int k = 0; k < kChunk; ++k) {
+                const int t = t0 + k;
+#pragma GCC unroll 4
+                for (int c = 0; c < Bpp; ++c) {
+                    const __m128i right = k + 1 < kChunk ? current[(k + 1) * Bpp + c] : next[c];
+                    const __m128i up =
+                        _mm_srli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.above + Bpp * t + c)), 15);
+                    const __m128i down =
+                        _mm_slli_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at.below + Bpp * t + c)), 15);
+                    const __m128i a = _mm_or_si128(_mm_slli_si128(left[c], 1), up);
+                    const __m128i b = _mm_or_si128(_mm_srli_si128(right, 1), down);
+                    left[c] = ZELVIK_MEAN4(_mm_avg_epu8, _mm_xor_si128, _mm_or_si128, _mm_and_si128, _mm_sub_epi8, a,
+                                           left[c], b, right, one);
+                    if constexpr (kFrozen)
+                        left[c] = _mm_or_si128(_mm_and_si128(frozen, current[k * Bpp + c]),
+                                               _mm_andnot_si128(frozen, left[c]));
+                    out[k * Bpp + c] = left[c];
+                }
+            }
+            StoreChunk<Bpp>(at, t0, out);
+            __m128i* swap = current;
+            current = next;
+            next = swap;
+        }
+    }
+};
+
+template <int Bpp>
+void BlurSse2(FrameView frame)
+{
+    BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, 1), frame.height - 2);
+}
+
+void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
+{
+    const __m128i mask = _mm_set1_epi8(0x7F);
+    std::size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m128i* p = reinterpret_cast<__m128i*>(bytes + i);
+        const __m128i v0 = _mm_loadu_si128(p), v1 = _mm_loadu_si128(p + 1);
+        const __m128i v2 = _mm_loadu_si128(p + 2), v3 = _mm_loadu_si128(p + 3);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_srli_epi16(v0, 1), mask));
+        _mm_storeu_si128(p + 1, _mm_and_si128(_mm_srli_epi16(v1, 1), mask));
+        _mm_storeu_si128(p + 2, _mm_and_si128(_mm_srli_epi16(v2, 1), mask));
+        _mm_storeu_si128(p + 3, _mm_and_si128(_mm_srli_epi16(v3, 1), mask));
+    }
+    for (; i + 16 <= count; i += 16) {
+        __m128i* p = reinterpret_cast<__m128i*>(bytes + i);
+        _mm_storeu_si128(p, _mm_and_si128(_mm_srli_epi16(_mm_loadu_si128(p), 1), mask));
+    }
+    HalveSpanPortable(bytes + i, count - i);
+}
+
+template <void (*Span)(std::uint8_t*, std::size_t)>
+void HalveFrame(FrameView frame, int bpp)
+{
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
+    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {  // no padding: one run over the whole frame
+        Span(frame.bytes, count * static_cast<std::size_t>(frame.height));
+        return;
+    }
+    for (int y = 0; y < frame.height; ++y) Span(frame.bytes + y * frame.stride, count);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- AVX2: two 16-row halves, 32 rows
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+ZELVIK_DEFINE_TRANSPOSE(TransposeBlock32, __m256i, _mm256_unpacklo_epi8, _mm256_unpackhi_epi8, _mm256_unpacklo_epi16,
+                        _mm256_unpackhi_epi16, _mm256_unpacklo_epi32, _mm256_unpackhi_epi32, _mm256_unpacklo_epi64,
+                        _mm256_unpackhi_epi64)
+
+// Lanes 0..15 are rows 0..15 of the band, lanes 16..31 rows 16..31. Byte shifts stay inside each
+// 128-bit half, so row 16 lags row 15 by two pixels instead of one: its "above" then comes from
+// the vector two steps back, which is ready well before it is needed, and no lane-crossing shuffle
+// sits on the chain from one step to the next. Lane r of step t's vector is row r at pixel
+// first + t - Skew(r).
+struct Avx2Kernel {
+    static constexpr int kRows = 32;
+    static constexpr int Skew(int r) { return r < 16 ? r : r + 1; }
+    using Rows = SweepRows<kRows>;
+
+    template <int Bpp>
+    static void LoadChunk(const Rows& at, int t, __m256i* columns)
+    {
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock32(
+                [&](int r) {
+                    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[r] + Bpp * t + 16 * g));
+                    const __m128i hi =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.lane[16 + r] + Bpp * t + 16 * g));
+                    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                },
+                [&](int j, __m256i v) { columns[16 * g + j] = v; });
+    }
+
+    template <int Bpp>
+    static void StoreChunk(const Rows& at, int t, const __m256i* columns)
+    {
+#pragma GCC unroll 4
+        for (int g = 0; g < Bpp; ++g)
+            TransposeBlock32([&](int j) { return columns[16 * g + j]; },
+                             [&](int r, __m256i v) {
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[r] + Bpp * t + 16 * g),
+                                                  _mm256_castsi256_si128(v));
+                                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at.lane[16 + r] + Bpp * t + 16 * g),
+                                                  _mm256_extracti128_si256(v, 1));
+                             });
+    }
+
+    template <int Bpp>
+    static void Sweep(const Rows& at, int chunks, int frozen)
+    {
+        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm256_setzero_si256());
+        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+    }
+
+    static __m256i FrozenLanes(int frozen)
+    {
+        alignas(32) std::uint8_t mask[32];
+        for (int r = 0; r < 32; ++r) mask[r] = r < frozen ? 0xFF : 0;
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));
+    }
+
+    template <int Bpp, bool kFrozen>
+    static void SweepWith(const Rows& at, int chunks, __m256i frozen)
+    {
+        constexpr int kColumns = kChunk * Bpp;
+        __m256i bufferA[kColumns], bufferB[kColumns], out[kColumns];
+        __m256i left[Bpp], older[Bpp];  // the results one and two steps back
+        alignas(32) std::uint8_t lanes[32] = {};
+        for (int c = 0; c < Bpp; ++c) {
+            for (int r = 0; r < 32; ++r) lanes[r] = at.lane[r][c - Bpp];
+            left[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+            for (int r = 0; r < 16; ++r) lanes[r] = at.lane[r][c - 2 * Bpp];  // only lane 15 is read
+            older[c] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+        }
+        const __m256i one = _mm256_set1_epi8(1);
+        __m256i* current = bufferA;
+        __m256i* next = bufferB;
+        LoadChunk<Bpp>(at, 0, current);
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            const int t0 = kChunk * chunk;
+            if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
+            LoadChunk<Bpp>(at, t0 + kChunk, next);
+#pragma GCC unroll 16
+            for (int k = 0; k < kChunk; ++k) {
+                const int t = t0 + k;
+#pragma GCC unroll 4
+                for (int c = 0; c < Bpp; ++c) {
+                    const __m256i right = k + 1 < kChunk ? current[(k + 1) * Bpp + c] : next[(k + 1 - kChunk) * Bpp + c];
+                    const __m256i right2 =
+                        k + 2 < kChunk ? current[(k + 2) * Bpp + c] : next[(k + 2 - kChunk) * Bpp + c];
+                    // Lane 0 above: the row over the band; lane 16 above: row 15 two steps back.
+                    const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.above + Bpp * t + c));
+                    const __m256i upper = _mm256_permute2x128_si256(older[c], _mm256_castsi128_si256(up), 0x02);
+                    const __m256i a = _mm256_alignr_epi8(left[c], upper, 15);
+                    // Lane 15 below: row 16 one step further on; lane 31 below: the row under the band.
+                    const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.below + Bpp * t + c));
+                    const __m256i lower = _mm256_permute2x128_si256(right2, _mm256_castsi128_si256(down), 0x21);
+                    const __m256i b = _mm256_alignr_epi8(lower, right, 1);
+                    older[c] = left[c];
+                    left[c] = ZELVIK_MEAN4(_mm256_avg_epu8, _mm256_xor_si256, _mm256_or_si256, _mm256_and_si256,
+                                           _mm256_sub_epi8, a, left[c], b, right, one);
+                    if constexpr (kFrozen) left[c] = _mm256_blendv_epi8(left[c], current[k * Bpp + c], frozen);
+                    out[k * Bpp + c] = left[c];
+                }
+            }
+            StoreChunk<Bpp>(at, t0, out);
+            __m256i* swap = current;
+            current = next;
+            next = swap;
+        }
+    }
+};
+
+template <int Bpp>
+void BlurAvx2(FrameView frame)
+{
+    const int y = BlurBands<Avx2Kernel, Bpp>(frame, 1);  // frames under 34 rows: 16-row bands
+    BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, y), frame.height - 2);
+}
+
+void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)
+{
+    const __m256i mask = _mm256_set1_epi8(0x7F);
+    std::size_t i = 0;
+    for (; i + 128 <= count; i += 128) {
+        __m256i* p = reinterpret_cast<__m256i*>(bytes + i);
+        const __m256i v0 = _mm256_loadu_si256(p), v1 = _mm256_loadu_si256(p + 1);
+        const __m256i v2 = _mm256_loadu_si256(p + 2), v3 = _mm256_loadu_si256(p + 3);
+        _mm256_storeu_si256(p, _mm256_and_si256(_mm256_srli_epi16(v0, 1), mask));
+        _mm256_storeu_si256(p + 1, _mm256_and_si256(_mm256_srli_epi16(v1, 1), mask));
+        _mm256_storeu_si256(p + 2, _mm256_and_si256(_mm256_srli_epi16(v2, 1), mask));
+        _mm256_storeu_si256(p + 3, _mm256_and_si256(_mm256_srli_epi16(v3, 1), mask));
+    }
+    for (; i + 32 <= count; i += 32) {
+        __m256i* p = reinterpret_cast<__m256i*>(bytes + i);
+        _mm256_storeu_si256(p, _mm256_and_si256(_mm256_srli_epi16(_mm256_loadu_si256(p), 1), mask));
+    }
+    HalveSpanSse2(bytes + i, count - i);
+}
+
+}  // namespace
+
+void BlurInteriorAvx2(FrameView frame, int bpp)
+{
+    if (frame.height <= 2 || frame.width <= 2) return;
+    switch (bpp) {
+    case 1: BlurAvx2<1>(frame); return;
+    case 2: BlurAvx2<2>(frame); return;
+    case 3: BlurAvx2<3>(frame); return;
+    case 4: BlurAvx2<4>(frame); return;
+    default: return;
+    }
+}
+
+void HalveBytesAvx2(FrameView frame, int bpp)
+{
+    HalveFrame<HalveSpanAvx2>(frame, bpp);
+}
+
+#pragma GCC pop_options
+
+void BlurInteriorSse2(FrameView frame, int bpp)
+{
+    if (frame.height <= 2 || frame.width <= 2) return;
+    switch (bpp) {
+    case 1: BlurSse2<1>(frame); return;
+    case 2: BlurSse2<2>(frame); return;
+    case 3: BlurSse2<3>(frame); return;
+    case 4: BlurSse2<4>(frame); return;
+    default: return;
+    }
+}
+
+void HalveBytesSse2(FrameView frame, int bpp)
+{
+    HalveFrame<HalveSpanSse2>(frame, bpp);
+}
+
+}  // namespace zelvik::detail
+
+#endif  // ZELVIK_X86_KERNELS
