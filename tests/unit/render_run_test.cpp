@@ -169,13 +169,15 @@ Result Render(const TempFolder& folder, const std::vector<std::string>& args)
 TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 {
     TempFolder folder;
+    // The same paths each time (a PNG names itself in its replay text), then kept under the tag.
     const auto run = [&](const std::string& seed, const std::string& tag) {
         const Result r = Render(folder, {"--seed", seed, "--size", "77x41", "wait", "700", "press", "3", "4", "drag",
-                                         "70", "30", "wait", "300", "dump", folder / (tag + ".ppm"), "resize", "31",
-                                         "17", "wait", "250", "dump", folder / (tag + ".png"), "--state",
-                                         folder / (tag + ".json")});
+                                         "70", "30", "wait", "300", "dump", folder / "out.ppm", "resize", "31", "17",
+                                         "wait", "250", "dump", folder / "out.png", "--state", folder / "out.json"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
+        for (const char* extension : {".ppm", ".png", ".json"})
+            std::filesystem::rename(folder / ("out" + std::string(extension)), folder / (tag + extension));
     };
     run("4321", "a");
     run("4321", "b");
