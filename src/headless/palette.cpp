@@ -59,9 +59,15 @@ void Palette::MedianCut(const Frame& frame, Region region, int maxColours)
     colours_.clear();
     cells_.assign(kCells, {});
     cellIndex_.assign(kCells, -1);
+    // Pure black, the background, keeps an entry of its own: in a cell's mean it would turn grey.
+    bool black = false;
     for (int y = region.top; y < region.top + region.height; ++y)
         for (int x = region.left; x < region.left + region.width; ++x) {
             const std::uint8_t* pixel = PixelAt(frame, x, y);
+            if (Key(pixel) == 0) {
+                black = true;
+                continue;
+            }
             std::array<std::uint64_t, 4>& cell = cells_[static_cast<std::size_t>(CellOf(pixel))];
             cell[0] += 1;
             cell[1] += pixel[2];
@@ -94,8 +100,10 @@ void Palette::MedianCut(const Frame& frame, Region region, int maxColours)
         for (std::size_t i = begin; i < end; ++i) box.count += cells_[static_cast<std::size_t>(used[i])][0];
         return box;
     };
-    std::vector<Box> boxes = {makeBox(0, used.size())};
-    while (boxes.size() < static_cast<std::size_t>(maxColours)) {
+    if (black) colours_.push_back({0, 0, 0});
+    std::vector<Box> boxes;
+    if (!used.empty()) boxes.push_back(makeBox(0, used.size()));
+    while (colours_.size() + boxes.size() < static_cast<std::size_t>(maxColours)) {
         // Split the box that holds the most pixels times its widest spread: big, varied boxes first.
         Box* pick = nullptr;
         for (Box& box : boxes)
@@ -132,6 +140,7 @@ void Palette::MedianCut(const Frame& frame, Region region, int maxColours)
 
 std::uint8_t Palette::IndexOf(const std::uint8_t* bgr)
 {
+    if (!exact_ && Key(bgr) == 0 && !colours_.empty() && colours_[0] == Rgb{0, 0, 0}) return 0;
     if (exact_) {
         const auto found = exactIndex_.find(Key(bgr));
         assert(found != exactIndex_.end() && "the pixel lies in the region the palette was made for");
