@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -72,14 +73,25 @@ void AppendUtf8(std::vector<std::uint8_t>& out, std::string_view text)
     }
 }
 
-std::vector<std::uint8_t> TextChunk(const PngText& text)
+bool PrintableAscii(std::string_view text)
 {
-    if (text.keyword.empty() || text.keyword.size() > 79 || text.keyword.find('\0') != std::string::npos)
-        throw std::invalid_argument("a PNG text keyword has 1 to 79 characters and no NUL");
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+void AppendTextChunk(std::vector<std::uint8_t>& out, const PngText& text)
+{
+    if (text.keyword.empty() || text.keyword.size() > 79 || !PrintableAscii(text.keyword))
+        throw std::invalid_argument("a PNG text keyword has 1 to 79 printable ASCII characters");
     std::vector<std::uint8_t> data(text.keyword.begin(), text.keyword.end());
-    data.insert(data.end(), {0, 0, 0, 0, 0});  // end of keyword, not compressed, method, no language, no translation
+    data.push_back(0);
+    if (PrintableAscii(text.text)) {
+        data.insert(data.end(), text.text.begin(), text.text.end());
+        AppendChunk(out, "tEXt", data);
+        return;
+    }
+    data.insert(data.end(), {0, 0, 0, 0});  // not compressed, method 0, no language, no translated keyword
     AppendUtf8(data, text.text);
-    return data;
+    AppendChunk(out, "iTXt", data);
 }
 
 }  // namespace
@@ -120,7 +132,7 @@ std::vector<std::uint8_t> EncodePng(const Frame& frame, const std::vector<PngTex
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     AppendChunk(out, "IHDR", header);
-    for (const PngText& text : texts) AppendChunk(out, "iTXt", TextChunk(text));
+    for (const PngText& text : texts) AppendTextChunk(out, text);
     AppendChunk(out, "IDAT", packed);
     AppendChunk(out, "IEND", {});
     return out;

@@ -13,8 +13,9 @@ namespace zelvik::render {
 // header with a zero size and no pixels.
 std::vector<std::uint8_t> EncodePpm(const Frame& frame);
 
-// A text note in a PNG: an iTXt chunk, uncompressed, no language tag. The keyword is 1 to 79
-// Latin-1 characters; bytes of text that are not UTF-8 are read as Latin-1 and so stored.
+// A text note in a PNG: a tEXt chunk when the text is printable ASCII (every reader knows it),
+// else an uncompressed iTXt chunk with no language tag, where bytes of text that are not UTF-8
+// are read as Latin-1. The keyword is 1 to 79 printable ASCII characters.
 struct PngText {
     std::string keyword;
     std::string text;

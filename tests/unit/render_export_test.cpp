@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/image_writer.h"
 #include "headless/palette.h"
 #include "headless/progress_bar.h"
 #include "headless/runner.h"
@@ -33,16 +34,17 @@ std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
     return value;
 }
 
-// The text of the PNG's iTXt chunk with this keyword; "(none)" when there is none.
+// The text of the PNG's tEXt or iTXt chunk with this keyword; "(none)" when there is none.
 std::string PngText(const std::string& png, const std::string& keyword)
 {
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
         const std::uint32_t length = BigEndian(png, at);
+        const std::string type = png.substr(at + 4, 4);
         const std::string data = png.substr(at + 8, length);
-        if (png.compare(at + 4, 4, "iTXt") == 0 && data.rfind(keyword + '\0', 0) == 0) {
-            const std::string flags = data.substr(keyword.size() + 1, 2);
-            EXPECT_EQ(flags, std::string(2, '\0')) << "not compressed, method 0";
+        if ((type == "tEXt" || type == "iTXt") && data.rfind(keyword + '\0', 0) == 0) {
+            if (type == "tEXt") return data.substr(keyword.size() + 1);
+            EXPECT_EQ(data.substr(keyword.size() + 1, 2), std::string(2, '\0')) << "not compressed, method 0";
             std::size_t text = keyword.size() + 3;
             text = data.find('\0', text) + 1;  // language tag
             text = data.find('\0', text) + 1;  // translated keyword
@@ -58,7 +60,7 @@ TEST(RenderExport, APngDumpCarriesTheWordsThatReplayIt)
     TempFolder folder;
     const std::string script = folder / "steps.txt";
     const std::string first = folder / "first.png";
-    const std::string second = folder / "it's a picture.png";
+    const std::string second = folder / "it's a caf\xc3\xa9.png";  // not ASCII: an iTXt chunk
     const std::string third = folder / "scripted.png";
     std::ofstream(script) << "# a comment\nwait 400\npress 5 6\n  drag 30 12 release 30 12\ndump " << third << "\n";
     // No --seed: the clock's reading is what the text must hold.
@@ -74,7 +76,7 @@ TEST(RenderExport, APngDumpCarriesTheWordsThatReplayIt)
     const std::string seed = firstText.substr(prefix.size(), firstText.find(' ', prefix.size()) - prefix.size());
     EXPECT_EQ(firstText, prefix + seed + " click Blur2 key Shift+Z wait 300 dump " + first);
     const std::string secondText = firstText + " record " + folder / "a.webp" + " 0.25 20 dump '" +
-                                   folder / "it'\\''s a picture.png'";
+                                   folder / "it'\\''s a caf\xc3\xa9.png'";
     EXPECT_EQ(PngText(ReadAll(second), kReplayKeyword), secondText);
     // The script's steps run after the command line's, and show in line.
     EXPECT_EQ(PngText(ReadAll(third), kReplayKeyword),
@@ -88,6 +90,30 @@ TEST(RenderExport, APngDumpCarriesTheWordsThatReplayIt)
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(ReadAll(path), before) << path;
     }
+}
+
+TEST(RenderExport, PngTextsArePlainAsciiOrUtf8)
+{
+    Frame frame;
+    frame.SetSize(3, 1);
+    struct Case {
+        std::string text;
+        std::string type;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"wait 10 dump 'a b.png'", "tEXt", "wait 10 dump 'a b.png'"},
+        {"dump caf\xc3\xa9.png", "iTXt", "dump caf\xc3\xa9.png"},
+        {"dump caf\xe9.png", "iTXt", "dump caf\xc3\xa9.png"},  // a stray byte is read as Latin-1
+        {"tab\there", "iTXt", "tab\there"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = EncodePng(frame, {{"zelvik-render", c.text}});
+        const std::string png(bytes.begin(), bytes.end());
+        EXPECT_EQ(png.substr(33 + 4, 4), c.type) << "right after the header";
+        EXPECT_EQ(PngText(png, "zelvik-render"), c.stored);
+    }
+    EXPECT_THROW(EncodePng(frame, {{"", "x"}}), std::invalid_argument);
 }
 
 // --- record
