@@ -333,7 +333,7 @@ std::string ShellQuoted(std::string_view word)
 {
     const auto plain = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("_@%+=:,./-#").find(c) != std::string_view::npos;
+               std::string_view("_@%+:,./-#").find(c) != std::string_view::npos;
     };
     // '#' starts a comment only at the start of a shell word.
     if (!word.empty() && word[0] != '#' && std::all_of(word.begin(), word.end(), plain)) return std::string(word);
