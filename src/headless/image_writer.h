@@ -13,8 +13,16 @@ namespace zelvik::render {
 // header with a zero size and no pixels.
 std::vector<std::uint8_t> EncodePpm(const Frame& frame);
 
-// Truecolour PNG, no interlace, filter 0 on every row. PNG cannot hold an empty picture: a frame
-// with no pixels throws std::invalid_argument.
-std::vector<std::uint8_t> EncodePng(const Frame& frame);
+// A text note in a PNG: a tEXt chunk when the text is printable ASCII (every reader knows it),
+// else an uncompressed iTXt chunk with no language tag, where bytes of text that are not UTF-8
+// are read as Latin-1. The keyword is 1 to 79 printable ASCII characters.
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
+// Truecolour PNG, no interlace, filter 0 on every row, the texts between the header and the
+// pixels. PNG cannot hold an empty picture: a frame with no pixels throws std::invalid_argument.
+std::vector<std::uint8_t> EncodePng(const Frame& frame, const std::vector<PngText>& texts = {});
 
 }  // namespace zelvik::render

@@ -18,6 +18,26 @@ public:
 // is a folder and is writable, and path is not a folder itself.
 void CheckWritable(const std::string& path);
 
+// A file written in pieces to a temporary file in path's folder and renamed over path by Commit.
+// Destroyed without Commit (a failure on the way), it removes the temporary file: nothing is left.
+class OutputFile {
+public:
+    explicit OutputFile(std::string path);  // creates the temporary file; throws OutputError
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes);  // throws OutputError
+    void Commit();                                     // throws OutputError; the temporary file is gone
+
+private:
+    [[noreturn]] void Abandon(int error);
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
 // Writes bytes to a fresh temporary file in path's folder and renames it over path, so a reader
 // sees the old file or the complete new one, never a part. On failure nothing is left behind.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -1,4 +1,6 @@
 // render_main.cpp - zelvik-render: plays a scenario on the virtual host and writes pictures and state.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -40,7 +42,7 @@ int main(int argc, char** argv)
             return std::cout ? 0 : 1;
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
-        RunScenario(scenario, std::cout);
+        RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
         return 0;
     } catch (const RunError& error) {
         std::cerr << "zelvik-render: " << error.what() << "\n";

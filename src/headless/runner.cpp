@@ -2,9 +2,12 @@
 #include "headless/runner.h"
 
 #include <cassert>
+#include <optional>
 
+#include "headless/animation_writer.h"
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
+#include "headless/progress_bar.h"
 #include "headless/state_json.h"
 
 namespace zelvik::render {
@@ -28,17 +31,55 @@ int AsInt(std::int64_t value)
 
 }  // namespace
 
-Runner::Runner(const Options& options) : host_(std::make_unique<VirtualHost>(HostOptions(options))) {}
+Runner::Runner(const Options& options)
+    : options_(options), host_(std::make_unique<VirtualHost>(HostOptions(options)))
+{
+}
 
 void Runner::Start(std::uint32_t seed)
 {
+    const auto size = [](int width, int height) { return std::to_string(width) + "x" + std::to_string(height); };
+    replay_ = "--size " + size(options_.clientWidth, options_.clientHeight) + " --screen " +
+              size(options_.screenWidth, options_.screenHeight) + " --seed " + std::to_string(seed);
     host_->Start(seed);
+}
+
+void Runner::Record(const Step& step)
+{
+    VirtualHost& host = *host_;
+    const auto duration = static_cast<std::uint64_t>(step.numbers[0]);
+    const auto fps = static_cast<std::uint64_t>(step.numbers[1]);
+    const std::uint64_t frames = duration * fps / 1000;  // at least 1: the parser saw to it
+    const auto startOf = [&](std::uint64_t i) { return i == frames ? duration : i * 1000 / fps; };
+    const std::uint64_t begin = host.Now();
+
+    OutputFile file(step.text);
+    const Frame& picture = host.Form().State.FrameBitmap;
+    const std::unique_ptr<AnimationWriter> writer =
+        MakeAnimationWriter(step.format, file, picture.Width(), picture.Height());
+    std::optional<ProgressBar> bar;
+    if (progress_ != nullptr) {
+        const std::size_t slash = step.text.rfind('/');
+        bar.emplace(*progress_, "record " + step.text.substr(slash == std::string::npos ? 0 : slash + 1), frames);
+    }
+    // Frame i is the picture at its time, after the ticks due then: what a dump would write.
+    for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
+        host.Wait(begin + startOf(i) - host.Now());
+        if (host.Closed()) break;
+        writer->AddFrame(host.Form().State.FrameBitmap, startOf(i), startOf(i + 1));
+        if (bar) bar->Update(i + 1);
+    }
+    if (!host.Closed()) host.Wait(begin + duration - host.Now());
+    writer->Finish(duration);
+    file.Commit();
+    if (bar) bar->Finish();
 }
 
 bool Runner::Run(const Step& step)
 {
     VirtualHost& host = *host_;
     if (host.Closed()) return false;
+    replay_ += " " + StepCommand(step);
     switch (step.kind) {
     case StepKind::Wait: host.Wait(static_cast<std::uint64_t>(step.numbers[0])); break;
     case StepKind::Key: host.Key(step.key, step.shift); break;
@@ -61,8 +102,15 @@ bool Runner::Run(const Step& step)
         try {
             const Frame& frame = host.Form().State.FrameBitmap;
             const std::vector<std::uint8_t> bytes =
-                step.format == ImageFormat::Png ? EncodePng(frame) : EncodePpm(frame);
+                step.format == ImageFormat::Png ? EncodePng(frame, {{kReplayKeyword, replay_}}) : EncodePpm(frame);
             WriteFileAtomically(step.text, bytes);
+        } catch (const std::exception& error) {
+            throw RunError(StepLabel(step) + ": " + error.what());
+        }
+        break;
+    case StepKind::Record:
+        try {
+            Record(step);
         } catch (const std::exception& error) {
             throw RunError(StepLabel(step) + ": " + error.what());
         }
@@ -106,11 +154,12 @@ void CheckOutputs(const Scenario& scenario)
     }
 }
 
-void RunScenario(const Scenario& scenario, std::ostream& stateOut)
+void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress)
 {
     assert(scenario.options.seed && "the caller resolves the seed before the run");
     CheckOutputs(scenario);
     Runner runner(scenario.options);
+    runner.SetProgressOutput(progress);
     runner.Start(*scenario.options.seed);
     for (const Step& step : scenario.steps)
         if (!runner.Run(step)) break;

@@ -27,6 +27,13 @@ public:
     // FormCreate with this clock reading, then the show; time 0 starts.
     void Start(std::uint32_t seed);
 
+    // Where long steps (record) draw their progress bar; nullptr (the default): nowhere.
+    void SetProgressOutput(std::ostream* out) { progress_ = out; }
+
+    // The zelvik-render arguments that replay the run so far: sizes, seed and every step run,
+    // each a shell word. A PNG dump carries them in its "zelvik-render" text.
+    const std::string& ReplayCommand() const { return replay_; }
+
     // Runs one step. Returns false once the window is closed: the remaining steps are skipped.
     // Throws RunError when the step fails.
     bool Run(const Step& step);
@@ -35,14 +42,22 @@ public:
     void WriteState(const std::string& path, std::ostream& out);
 
 private:
+    void Record(const Step& step);
+
+    Options options_;
     std::unique_ptr<VirtualHost> host_;
+    std::ostream* progress_ = nullptr;
+    std::string replay_;
 };
 
 // Throws RunError for the first output path (a dump or --state) that could not be written now.
 void CheckOutputs(const Scenario& scenario);
 
 // The whole scenario: check outputs, start with options.seed (which must be set), run the steps
-// until done or closed, then write --state. Throws RunError.
-void RunScenario(const Scenario& scenario, std::ostream& stateOut);
+// until done or closed, then write --state. progress: as SetProgressOutput. Throws RunError.
+void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress = nullptr);
+
+// The keyword of the PNG text that holds the replay command.
+constexpr const char* kReplayKeyword = "zelvik-render";
 
 }  // namespace zelvik::render

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 
@@ -29,6 +30,9 @@ constexpr StepWord kSteps[] = {
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
     {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
+    {"record", StepKind::Record, "FILE SECONDS FPS",
+     "advance the clock by SECONDS (0.001..3600, at most 3 decimals), writing FPS frames\n"
+     "a second (1..100) as an animation: FILE ending in .gif or .webp (lossless)", true},
 };
 
 std::string Quoted(std::string_view text)
@@ -73,6 +77,29 @@ std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi
     return value;
 }
 
+// A decimal number of seconds with at most three decimals, as milliseconds in 1..hi.
+std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_view what)
+{
+    const std::string named = std::string(what) + " " + Quoted(word);
+    const std::size_t dot = word.find('.');
+    const std::string_view whole = word.substr(0, dot);
+    const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : word.substr(dot + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
+        (dot != std::string_view::npos && fraction.empty()))
+        throw UsageError(named + " is not a number of seconds");
+    if (fraction.size() > 3) throw UsageError(named + " has more than 3 decimals");
+    const std::string range = "0.001.." + std::to_string(hi / 1000);
+    if (whole.size() > 9) throw UsageError(named + " is out of range " + range);
+    std::int64_t ms = 0;
+    for (char c : whole) ms = ms * 10 + (c - '0');
+    for (std::size_t i = 0; i < 3; ++i) ms = ms * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (ms < 1 || ms > hi) throw UsageError(named + " is out of range " + range);
+    return ms;
+}
+
 std::uint64_t FrameBytes(int width, int height)
 {
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
@@ -113,6 +140,28 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+// A file name ending in one of the extensions (any case), with a name before the extension.
+std::size_t CheckOutputName(const std::string& path, std::initializer_list<std::string_view> extensions)
+{
+    if (path.find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
+    std::size_t found = extensions.size();
+    std::size_t i = 0;
+    for (std::string_view extension : extensions) {
+        if (found == extensions.size() && EndsWithIgnoringCase(path, extension)) found = i;
+        ++i;
+    }
+    if (found == extensions.size()) {
+        std::string list;
+        i = 0;
+        for (std::string_view extension : extensions)
+            list += std::string(i++ == 0 ? "" : " nor in ") + std::string(extension);
+        throw UsageError(Quoted(path) + " ends neither in " + list);
+    }
+    const std::size_t stem = path.size() - std::data(extensions)[found].size();
+    if (stem == 0 || path[stem - 1] == '/') throw UsageError(Quoted(path) + " names no file");
+    return found;
+}
+
 // One word of input with where it came from.
 struct Word {
     std::string text;
@@ -151,6 +200,7 @@ public:
         } catch (const UsageError& error) {
             throw UsageError(StepLabel(step) + ": " + error.what());
         }
+        step.arguments.assign(arguments.begin(), arguments.end());
         scenario_.steps.push_back(std::move(step));
         return at + 1 + names.size();
     }
@@ -195,13 +245,20 @@ private:
             return;
         case StepKind::Dump:
             step.text = std::string(args[0]);
-            if (EndsWithIgnoringCase(step.text, ".ppm")) step.format = ImageFormat::Ppm;
-            else if (EndsWithIgnoringCase(step.text, ".png")) step.format = ImageFormat::Png;
-            else throw UsageError(Quoted(step.text) + " ends neither in .ppm nor in .png");
-            if (step.text.back() == '/' || step.text.size() == 4 || step.text.ends_with("/.ppm") ||
-                step.text.ends_with("/.png"))
-                throw UsageError(Quoted(step.text) + " names no file");
+            step.format = CheckOutputName(step.text, {".ppm", ".png"}) == 0 ? ImageFormat::Ppm : ImageFormat::Png;
             return;
+        case StepKind::Record: {
+            step.text = std::string(args[0]);
+            step.format = CheckOutputName(step.text, {".gif", ".webp"}) == 0 ? ImageFormat::Gif : ImageFormat::WebP;
+            const std::int64_t ms = ParseSeconds(args[1], kMaxRecordMilliseconds, "SECONDS");
+            const std::int64_t fps = ParseNumber(args[2], 1, kMaxRecordFps, "FPS");
+            if (ms * fps < 1000)
+                throw UsageError("SECONDS " + Quoted(args[1]) + " is shorter than one frame at " +
+                                 std::to_string(fps) + " frames a second");
+            step.numbers[0] = ms;
+            step.numbers[1] = fps;
+            return;
+        }
         }
     }
 
@@ -270,6 +327,26 @@ std::string StepLabel(const Step& step)
     std::string label = "step " + std::to_string(step.position) + " (" + step.word + ")";
     if (!step.origin.empty()) label += " at " + step.origin;
     return label;
+}
+
+std::string ShellQuoted(std::string_view word)
+{
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("_@%+:,./-#").find(c) != std::string_view::npos;
+    };
+    // '#' starts a comment only at the start of a shell word.
+    if (!word.empty() && word[0] != '#' && std::all_of(word.begin(), word.end(), plain)) return std::string(word);
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string StepCommand(const Step& step)
+{
+    std::string command = step.word;
+    for (const std::string& argument : step.arguments) command += " " + ShellQuoted(argument);
+    return command;
 }
 
 std::optional<std::uint16_t> ParseKeyName(std::string_view name)

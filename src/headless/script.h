@@ -31,17 +31,22 @@ constexpr std::uint32_t kMillisecondsPerDay = 86400000;
 constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
-enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Dump };
+enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Dump, Record };
 
-enum class ImageFormat { Ppm, Png };
+enum class ImageFormat { Ppm, Png, Gif, WebP };
+
+constexpr std::int64_t kMaxRecordMilliseconds = 3600000;  // per record step
+constexpr std::int64_t kMaxRecordFps = 100;
 
 struct Step {
     StepKind kind = StepKind::Wait;
     std::string word;              // as the table spells it
     std::size_t position = 0;      // 1-based over the whole list, command line first
     std::string origin;            // "FILE:LINE" for a script step, empty for the command line
-    std::array<std::int64_t, 3> numbers{};  // wait: ms; press/drag/release/resize: x y; color: r g b
-    std::string text;              // click: item name; dump: path
+    std::array<std::int64_t, 3> numbers{};  // wait: ms; press/drag/release/resize: x y; color: r g b;
+                                            // record: ms, frames a second
+    std::string text;              // click: item name; dump, record: path
+    std::vector<std::string> arguments;  // the argument words as written, to replay the step
     std::uint16_t key = 0;
     ShiftState shift = 0;
     ImageFormat format = ImageFormat::Ppm;
@@ -49,6 +54,12 @@ struct Step {
 
 // "step 3 (key)" or "step 3 (key) at demo.txt:4": how messages name a step.
 std::string StepLabel(const Step& step);
+
+// The step as shell words that parse back to it: "key Ctrl+B", "dump 'my picture.png'".
+std::string StepCommand(const Step& step);
+
+// word itself when the shell leaves it alone, else in single quotes.
+std::string ShellQuoted(std::string_view word);
 
 struct StepWord {
     std::string_view word;

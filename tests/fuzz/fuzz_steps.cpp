@@ -86,6 +86,7 @@ std::string StepText(const render::Step& step)
     case StepKind::Color: return "color " + number(0) + " " + number(1) + " " + number(2);
     case StepKind::Cancel: return "cancel";
     case StepKind::Dump: return "dump " + step.text;
+    case StepKind::Record: return StepCommand(step);  // never generated; only read back from scripts
     }
     return step.word;
 }

@@ -1,8 +1,6 @@
 // Playing scenarios: the virtual clock's tick order, the state object, closing, and the zelvik-render binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,36 +10,17 @@
 
 #include "headless/runner.h"
 #include "headless/state_json.h"
+#include "render_files.h"
 
 namespace zelvik::render {
 namespace {
 
 using Tick = std::pair<TimerId, std::uint64_t>;
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = ::testing::TempDir() + "render_run_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    std::size_t Count() const
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
-    }
-
-private:
-    std::string path_;
-};
+using testing::ReadAll;
+using testing::Render;
+using testing::Result;
+using testing::TempFolder;
 
 TEST(RenderClock, TicksFireByDueTimeThenTimerOrder)
 {
@@ -145,37 +124,18 @@ TEST(RenderRun, ClosingSkipsTheRemainingStepsAndStillWritesTheState)
 
 // --- the binary
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result Render(const TempFolder& folder, const std::vector<std::string>& args)
-{
-    std::string command = ZELVIK_RENDER_PATH;
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + folder / ".out" + "' 2>'" + folder / ".err" + "'";
-    Result result;
-    const int status = std::system(command.c_str());
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(folder / ".out");
-    result.err = ReadAll(folder / ".err");
-    std::filesystem::remove(folder / ".out");
-    std::filesystem::remove(folder / ".err");
-    return result;
-}
-
 TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 {
     TempFolder folder;
+    // The same paths each time (a PNG names itself in its replay text), then kept under the tag.
     const auto run = [&](const std::string& seed, const std::string& tag) {
         const Result r = Render(folder, {"--seed", seed, "--size", "77x41", "wait", "700", "press", "3", "4", "drag",
-                                         "70", "30", "wait", "300", "dump", folder / (tag + ".ppm"), "resize", "31",
-                                         "17", "wait", "250", "dump", folder / (tag + ".png"), "--state",
-                                         folder / (tag + ".json")});
+                                         "70", "30", "wait", "300", "dump", folder / "out.ppm", "resize", "31", "17",
+                                         "wait", "250", "dump", folder / "out.png", "--state", folder / "out.json"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
+        for (const char* extension : {".ppm", ".png", ".json"})
+            std::filesystem::rename(folder / ("out" + std::string(extension)), folder / (tag + extension));
     };
     run("4321", "a");
     run("4321", "b");

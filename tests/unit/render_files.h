@@ -1,0 +1,73 @@
+// render_files.h - test helpers for zelvik-render's files: a temporary folder and a run of the binary.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zelvik::render::testing {
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "render_run_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    std::size_t Count() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_), {}));
+    }
+
+private:
+    std::string path_;
+};
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs sh -c "zelvik-render ARGUMENTS", the arguments already in shell syntax.
+inline Result RenderShell(const TempFolder& folder, const std::string& arguments)
+{
+    const std::string command = std::string(ZELVIK_RENDER_PATH) + " " + arguments + " >'" + folder / ".out" +
+                                "' 2>'" + folder / ".err" + "'";
+    Result result;
+    const int status = std::system(command.c_str());
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadAll(folder / ".out");
+    result.err = ReadAll(folder / ".err");
+    std::filesystem::remove(folder / ".out");
+    std::filesystem::remove(folder / ".err");
+    return result;
+}
+
+// Each argument in single quotes; callers pass none that holds one.
+inline Result Render(const TempFolder& folder, const std::vector<std::string>& args)
+{
+    std::string arguments;
+    for (const std::string& arg : args) arguments += " '" + arg + "'";
+    return RenderShell(folder, arguments);
+}
+
+}  // namespace zelvik::render::testing
