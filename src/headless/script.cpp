@@ -379,6 +379,26 @@ std::optional<std::uint16_t> ParseKeyName(std::string_view name)
     return std::nullopt;
 }
 
+std::string KeyComboText(std::uint16_t key, ShiftState shift)
+{
+    std::string combo;
+    if (shift & ssShift) combo += "Shift+";
+    if (shift & ssCtrl) combo += "Ctrl+";
+    if (shift & ssAlt) combo += "Alt+";
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return combo + static_cast<char>(key);
+    if (key >= vk::F1 && key < vk::F1 + 24) return combo + "F" + std::to_string(key - vk::F1 + 1);
+    switch (key) {
+    case vk::Escape: return combo + "Esc";
+    case vk::End: return combo + "End";
+    case vk::Home: return combo + "Home";
+    case vk::Left: return combo + "Left";
+    case vk::Up: return combo + "Up";
+    case vk::Right: return combo + "Right";
+    case vk::Down: return combo + "Down";
+    default: return combo + "#" + std::to_string(key);
+    }
+}
+
 void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift)
 {
     shift = 0;

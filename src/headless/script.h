@@ -94,5 +94,7 @@ std::string Usage();
 // Pieces the parser is built from, open for tests and later step kinds.
 std::optional<std::uint16_t> ParseKeyName(std::string_view name);
 void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift);  // throws UsageError (no label)
+// The other way round: "Shift+Ctrl+F2", "Esc", "#192"; ParseKeyCombo reads it back.
+std::string KeyComboText(std::uint16_t key, ShiftState shift);
 
 }  // namespace zelvik::render

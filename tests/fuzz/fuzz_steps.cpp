@@ -17,22 +17,6 @@ render::Step Make(render::StepKind kind, std::string_view word)
     return step;
 }
 
-std::string KeyName(std::uint16_t key)
-{
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    if (key >= vk::F1 && key < vk::F1 + 24) return "F" + std::to_string(key - vk::F1 + 1);
-    switch (key) {
-    case vk::Escape: return "Esc";
-    case vk::End: return "End";
-    case vk::Home: return "Home";
-    case vk::Left: return "Left";
-    case vk::Up: return "Up";
-    case vk::Right: return "Right";
-    case vk::Down: return "Down";
-    default: return "#" + std::to_string(key);
-    }
-}
-
 void CollectMenu(const MenuItem& item, std::vector<std::string>& commands, std::vector<std::uint16_t>& shortcuts)
 {
     for (const MenuItem& child : item.Items) {
@@ -71,13 +55,7 @@ std::string StepText(const render::Step& step)
     const auto number = [&](int i) { return std::to_string(step.numbers[i]); };
     switch (step.kind) {
     case StepKind::Wait: return "wait " + number(0);
-    case StepKind::Key: {
-        std::string combo;
-        if (step.shift & ssShift) combo += "Shift+";
-        if (step.shift & ssCtrl) combo += "Ctrl+";
-        if (step.shift & ssAlt) combo += "Alt+";
-        return "key " + combo + KeyName(step.key);
-    }
+    case StepKind::Key: return "key " + render::KeyComboText(step.key, step.shift);
     case StepKind::Click: return "click " + step.text;
     case StepKind::Press:
     case StepKind::Drag:
