@@ -9,8 +9,6 @@
 // band, where lower lanes would still be left of the interior, goes through the plain span; the
 // end of a band runs through the same vector sweep on a copy of the rows' last pixels, so that lanes
 // that have run past the interior compute on the copy, and only interior pixels are copied back.
-#include <immintrin.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +16,8 @@
 #include "effects/blur_kernel_detail.h"
 
 #ifdef ZELVIK_X86_KERNELS
+
+#include <immintrin.h>
 
 namespace zelvik::detail {
 
