@@ -5,10 +5,11 @@
 // x before row y writes it. So each SIMD lane is one row of a band, every row lagging at least one
 // pixel behind the row above it; byte transposes turn 16 pixels of every band row into one vector
 // per pixel and channel and back. The band's first row takes its "above" from the finished row over
-// the band, its last row its "below" from the untouched row under it. The triangle at the start of a
-// band, where lower lanes would still be left of the interior, goes through the plain span; the
-// end of a band runs through the same vector sweep on a copy of the rows' last pixels, so that lanes
-// that have run past the interior compute on the copy, and only interior pixels are copied back.
+// the band, its last row its "below" from the untouched row under it. The start and the end of a
+// band, where some lanes are still left of the interior or already past it, run through the same
+// sweep on a copy of the rows' first or last pixels: lanes left of pixel 1 keep their values, lanes
+// past the interior compute on the copy, and only interior pixels are copied back. The last band of
+// a frame overlaps the band before it, its finished rows kept the same way.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
