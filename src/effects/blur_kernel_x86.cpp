@@ -5,12 +5,11 @@
 // x before row y writes it. So each SIMD lane is one row of a band, every row lagging at least one
 // pixel behind the row above it; byte transposes turn 16 pixels of every band row into one vector
 // per pixel and channel and back. The band's first row takes its "above" from the finished row over
-// the band, its last row its "below" from the untouched row under it. The triangle at the start of a
-// band, where lower lanes would still be left of the interior, goes through the plain span; the
-// end of a band runs through the same vector sweep on a copy of the rows' last pixels, so that lanes
-// that have run past the interior compute on the copy, and only interior pixels are copied back.
-#include <immintrin.h>
-
+// the band, its last row its "below" from the untouched row under it. The start and the end of a
+// band, where some lanes are still left of the interior or already past it, run through the same
+// sweep on a copy of the rows' first or last pixels: lanes left of pixel 1 keep their values, lanes
+// past the interior compute on the copy, and only interior pixels are copied back. The last band of
+// a frame overlaps the band before it, its finished rows kept the same way.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,11 +18,19 @@
 
 #ifdef ZELVIK_X86_KERNELS
 
+#include <immintrin.h>
+
 namespace zelvik::detail {
 
 namespace {
 
 constexpr int kChunk = 16;  // pixels a band row advances per transpose
+
+// Which lanes of a sweep keep their values instead of being averaged: none; the band's first rows
+// (already finished); those and, at each step, the lanes still left of pixel 1.
+constexpr int kKeepNone = 0;
+constexpr int kKeepRows = 1;
+constexpr int kKeepHead = 2;
 constexpr int kColumnOfRegister[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
 // Each band row is its own stream, more than the hardware prefetchers follow: ask for every row's
@@ -48,6 +55,15 @@ inline void PrefetchRows(const SweepRows<kRows>& at, int t)
     _mm_prefetch(reinterpret_cast<const char*>(at.below + Bpp * t), _MM_HINT_T0);
 }
 
+// Fills size bytes: `lead` zeros, then as many of the row's `available` bytes as fit, then zeros.
+inline void CopyPadded(std::uint8_t* copy, int size, int lead, const std::uint8_t* row, int available)
+{
+    const int count = size - lead < available ? size - lead : available;
+    std::memset(copy, 0, lead);
+    std::memcpy(copy + lead, row, count);
+    std::memset(copy + lead + count, 0, size - lead - count);
+}
+
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
 // are finished already (the last band of a frame overlaps the one before it): their lanes keep
 // their values and only feed the rows under them.
@@ -62,21 +78,46 @@ void BlurBand(FrameView frame, int y0, int frozen)
     const std::uint8_t* above = rows[0] - stride;
     const std::uint8_t* below = rows[kRows - 1] + stride;
     const int width = frame.width;
-    const int first = kLag + 1;  // the first step at which every lane is inside
+    // The start, until every lane is inside, also runs on a copy, with the lanes still left of
+    // pixel 1 keeping their values; the sweep over the rows themselves starts at step `first`.
+    constexpr int kHeadChunks = (kLag + kChunk) / kChunk;
+    constexpr int first = kChunk * kHeadChunks;
     // A chunk also needs the next one loaded (its first steps feed the last ones), all inside the row.
     const int chunks = width - 2 * kChunk >= first ? (width - 2 * kChunk - first) / kChunk + 1 : 0;
     if (chunks == 0) {
         for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
         return;
     }
-    for (int r = frozen; r < kRows; ++r)
-        BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, first - 1 - Kernel::Skew(r));
+    {
+        // Lane r's copy starts at its pixel -Skew(r) - 2; pixels left of the row read as 0.
+        constexpr int kHeadBytes = Bpp * (first + kChunk + 4);
+        constexpr int kAboveFrom = 15;          // the above copy starts at the row's byte -15
+        constexpr int kBelowFrom = Bpp * kLag;  // the below copy at byte -bpp * kLag
+        constexpr int kEdgeBytes = kBelowFrom + Bpp * (first + kChunk) + 16 + Bpp;
+        alignas(32) std::uint8_t head[kRows][kHeadBytes];
+        alignas(32) std::uint8_t headAbove[kEdgeBytes];
+        alignas(32) std::uint8_t headBelow[kEdgeBytes];
+        SweepRows<kRows> at;
+        for (int r = 0; r < kRows; ++r) {
+            const int lead = Bpp * (Kernel::Skew(r) + 2);
+            std::memset(head[r], 0, lead);
+            std::memcpy(head[r] + lead, rows[r], kHeadBytes - lead);
+            at.lane[r] = head[r] + 2 * Bpp;
+        }
+        CopyPadded(headAbove, kEdgeBytes, kAboveFrom, above, Bpp * width);
+        CopyPadded(headBelow, kEdgeBytes, kBelowFrom, below, Bpp * width);
+        at.above = headAbove;
+        at.below = headBelow;
+        Kernel::template Sweep<Bpp>(at, kHeadChunks, frozen, true);
+        for (int r = frozen; r < kRows; ++r)
+            std::memcpy(rows[r] + Bpp, at.lane[r] + Bpp * (Kernel::Skew(r) + 1), Bpp * (first - 1 - Kernel::Skew(r)));
+    }
 
     SweepRows<kRows> at;
     for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
     at.above = above + Bpp * first - 15;
     at.below = below + Bpp * (first - kLag);
-    Kernel::template Sweep<Bpp>(at, chunks, frozen);
+    Kernel::template Sweep<Bpp>(at, chunks, frozen, false);
 
     // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
     // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
@@ -104,7 +145,7 @@ void BlurBand(FrameView frame, int y0, int frozen)
     std::memset(tailBelow + (Bpp * width - belowFrom), 0, kEdgeBytes - (Bpp * width - belowFrom));
     at.above = tailAbove;
     at.below = tailBelow;
-    Kernel::template Sweep<Bpp>(at, tailChunks, frozen);
+    Kernel::template Sweep<Bpp>(at, tailChunks, frozen, false);
     for (int r = frozen; r < kRows; ++r) {
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
@@ -200,10 +241,11 @@ struct Sse2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen)
+    static void Sweep(const Rows& at, int chunks, int frozen, bool head)
     {
-        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm_setzero_si128());
-        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen));
+        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm_setzero_si128());
+        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen));
     }
 
     static __m128i FrozenLanes(int frozen)
@@ -213,9 +255,10 @@ struct Sse2Kernel {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
     }
 
-    template <int Bpp, bool kFrozen>
+    template <int Bpp, int kKeep>
     static void SweepWith(const Rows& at, int chunks, __m128i frozen)
     {
+        const __m128i skewPlusOne = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
         constexpr int kColumns = kChunk * Bpp;
         __m128i bufferA[kColumns], bufferB[kColumns], out[kColumns];
         __m128i left[Bpp];
@@ -246,9 +289,12 @@ struct Sse2Kernel {
                     const __m128i b = _mm_or_si128(_mm_srli_si128(right, 1), down);
                     left[c] = ZELVIK_MEAN4(_mm_avg_epu8, _mm_xor_si128, _mm_or_si128, _mm_and_si128, _mm_sub_epi8, a,
                                            left[c], b, right, one);
-                    if constexpr (kFrozen)
-                        left[c] = _mm_or_si128(_mm_and_si128(frozen, current[k * Bpp + c]),
-                                               _mm_andnot_si128(frozen, left[c]));
+                    if constexpr (kKeep != kKeepNone) {
+                        __m128i keep = frozen;
+                        if constexpr (kKeep == kKeepHead)
+                            keep = _mm_or_si128(keep, _mm_cmpgt_epi8(skewPlusOne, _mm_set1_epi8(static_cast<char>(t))));
+                        left[c] = _mm_or_si128(_mm_and_si128(keep, current[k * Bpp + c]), _mm_andnot_si128(keep, left[c]));
+                    }
                     out[k * Bpp + c] = left[c];
                 }
             }
@@ -351,10 +397,11 @@ struct Avx2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen)
+    static void Sweep(const Rows& at, int chunks, int frozen, bool head)
     {
-        if (frozen == 0) SweepWith<Bpp, false>(at, chunks, _mm256_setzero_si256());
-        else SweepWith<Bpp, true>(at, chunks, FrozenLanes(frozen));
+        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen));
+        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm256_setzero_si256());
+        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen));
     }
 
     static __m256i FrozenLanes(int frozen)
@@ -364,9 +411,11 @@ struct Avx2Kernel {
         return _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));
     }
 
-    template <int Bpp, bool kFrozen>
+    template <int Bpp, int kKeep>
     static void SweepWith(const Rows& at, int chunks, __m256i frozen)
     {
+        const __m256i skewPlusOne = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,  //
+                                                     18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33);
         constexpr int kColumns = kChunk * Bpp;
         __m256i bufferA[kColumns], bufferB[kColumns], out[kColumns];
         __m256i left[Bpp], older[Bpp];  // the results one and two steps back
@@ -404,7 +453,13 @@ struct Avx2Kernel {
                     older[c] = left[c];
                     left[c] = ZELVIK_MEAN4(_mm256_avg_epu8, _mm256_xor_si256, _mm256_or_si256, _mm256_and_si256,
                                            _mm256_sub_epi8, a, left[c], b, right, one);
-                    if constexpr (kFrozen) left[c] = _mm256_blendv_epi8(left[c], current[k * Bpp + c], frozen);
+                    if constexpr (kKeep != kKeepNone) {
+                        __m256i keep = frozen;
+                        if constexpr (kKeep == kKeepHead)
+                            keep = _mm256_or_si256(keep,
+                                                   _mm256_cmpgt_epi8(skewPlusOne, _mm256_set1_epi8(static_cast<char>(t))));
+                        left[c] = _mm256_blendv_epi8(left[c], current[k * Bpp + c], keep);
+                    }
                     out[k * Bpp + c] = left[c];
                 }
             }

@@ -135,6 +135,14 @@ TEST(BlurKernel, EveryVariantMatchesThePlainPass)
         }
 }
 
+// Every width across the limits where the sweeps start, gain chunks and end on the copy.
+TEST(BlurKernel, EveryVariantMatchesThePlainPassAtEveryNarrowWidth)
+{
+    for (int bpp = 1; bpp <= 4; ++bpp)
+        for (int width = 40; width <= 130; ++width)
+            ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {width, 36}, bpp, true);
+}
+
 TEST(BlurKernel, EveryVariantMatchesThePlainPassOnALargeFrame)
 {
     ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {3840, 2160}, 3, true);
