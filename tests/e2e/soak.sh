@@ -10,6 +10,7 @@
 #   SOAK_SAMPLE=S      seconds between memory samples (5)
 #   E2E_KEEP_SHOTS=DIR keeps the screenshots (one a minute, and any error box)
 # The same seed sends the same sequence of events.
+# shellcheck disable=SC2034  # (the event lists are read by name)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 DURATION=${2:-600}
@@ -133,6 +134,7 @@ menu_session() {
     xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$WIN" || fail "the main window is gone after the menu"
 }
 
+# The lists random events pick from (by name, through pick).
 # Keys that are menu shortcuts, F1 and F5 apart (they open boxes) and Escape (it ends the app).
 SHORTCUTS=(F2 F3 F4 F6 shift+F1 shift+F2 shift+F3 shift+F4 shift+F5 shift+F6 shift+F7 ctrl+1 ctrl+2 ctrl+3
     ctrl+4 ctrl+5 ctrl+6 ctrl+F1 ctrl+F2 ctrl+F3 ctrl+F4 ctrl+F5 ctrl+F6 ctrl+F7 shift+1 shift+2 shift+3
@@ -265,7 +267,8 @@ random_event() {
         LAST_EVENT="left click"
         focus_main
         if ! visible_client_point; then key_main End; return 0; fi
-        ((RANDOM % 4)) && xdotool mousemove "$X" "$Y" click 1 || xdotool mousemove "$X" "$Y" click --repeat 2 1
+        if ((RANDOM % 4)); then xdotool mousemove "$X" "$Y" click 1
+        else xdotool mousemove "$X" "$Y" click --repeat 2 1; fi
         count click
     else
         LAST_EVENT="pause"
@@ -311,15 +314,16 @@ while ((SECONDS - START < DURATION)); do
     random_event
     check_alive
     close_boxes
+    # (before the sample, which restarts the picture at the standard size)
+    if ((SECONDS >= next_shot)); then
+        shot running
+        next_shot=$((SECONDS + 60))
+    fi
     if ((SECONDS >= next_sample)); then
         samples_since_effects=$((samples_since_effects + 1))
         if ((samples_since_effects >= 4)); then all_effects_on; samples_since_effects=0; fi
         sample
         next_sample=$((SECONDS + SAMPLE_EVERY))
-    fi
-    if ((SECONDS >= next_shot)); then
-        shot running
-        next_shot=$((SECONDS + 60))
     fi
 done
 
@@ -337,7 +341,7 @@ for kind in $(printf '%s\n' "${!SENT[@]}" | sort); do
     total=$((total + SENT[$kind]))
 done
 echo "events sent:   $total; boxes closed: $BOXES_CLOSED; other windows: $STRANGERS"
-echo "memory (VmRSS at ${SAMPLE_W}x${SAMPLE_H}, $SAMPLES samples): start $RSS_START kB, max $RSS_MAX kB, end $RSS_END kB ($(( (RSS_END - RSS_START) )) kB)"
+echo "memory (VmRSS at ${SAMPLE_W}x${SAMPLE_H}, $SAMPLES samples): start $RSS_START kB, max $RSS_MAX kB, end $RSS_END kB ($((RSS_END - RSS_START)) kB)"
 echo "memory changes (s: kB): $(awk '$2 != last {printf "%s%d: %d", sep, $1 - start, $2; sep = ", "; last = $2}' start=$START "$E2E_TMP/rss")"
 echo "CPU time:      $((CPU_TOTAL / TICKS)).$(printf '%02d' $((CPU_TOTAL % TICKS * 100 / TICKS))) s (20 fps: $CPU_20 %, all effects at 80 fps: $CPU_80 %)"
 echo "========================"
