@@ -54,8 +54,9 @@ void ChoosePlatform(int argc, const char* const* argv)
 
 void NameApplication()
 {
+    // The name is also the display name (Qt falls back to it) and the X11 window class. Setting a
+    // display name of its own would make Qt append it to every window title, captions included.
     QGuiApplication::setApplicationName(QStringLiteral("Zelvik"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zelvik"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 }
 

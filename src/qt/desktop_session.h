@@ -30,7 +30,7 @@ bool HasPlatformArgument(int argc, const char* const* argv);
 // forced. Call before the QApplication is made.
 void ChoosePlatform(int argc, const char* const* argv);
 
-// The application's names and desktop file id, for the window list and the Wayland shell's icon.
+// The application's name and desktop file id, for the window list and the Wayland shell's icon.
 void NameApplication();
 
 }  // namespace zelvik

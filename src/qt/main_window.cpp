@@ -77,6 +77,10 @@ MainWindow::MainWindow()
         form_.PopupMenu1, [this](MenuItem& item) { form_.Guarded([&] { form_.Click(item); }); }, this);
     menuStyle_ = std::make_unique<MenuStyle>(form_);
     menu_->SetStyleOfTree(menuStyle_.get());
+    // The shortcut texts name the layout keys as the current keyboard layout has them.
+    form_.KeyNames = keys_.KeyNames();
+    menu_->SetKeyNamesOfTree(&form_.KeyNames);
+    keys_.OnLayoutChange([this] { form_.KeyNames = keys_.KeyNames(); });
     framePoll_.setInterval(2);
     connect(&framePoll_, &QTimer::timeout, this, &MainWindow::CentreWhenFramed);
 }
