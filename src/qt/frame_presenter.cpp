@@ -131,7 +131,8 @@ namespace {
 
 // The painter's own target, when the frame can be written straight into it: an image (a raster
 // backing store, or a plain QImage) of a 32-bit opaque-compatible format, reached through a plain
-// whole-pixel translation at a device pixel ratio of 1. Null otherwise.
+// whole-pixel translation of device pixels (on a scaled image, the painter has undone the scale).
+// Null otherwise.
 QImage* DirectTarget(QPainter& painter, int& dx, int& dy)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -141,7 +142,6 @@ QImage* DirectTarget(QPainter& painter, int& dx, int& dy)
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied &&
         image->format() != QImage::Format_ARGB32)
         return nullptr;
-    if (image->devicePixelRatio() != 1.0) return nullptr;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate) return nullptr;
     dx = static_cast<int>(transform.dx());

@@ -61,7 +61,7 @@ void ItemMenu::UpdateTexts()
         const MenuItem* item = ItemOf(action);
         if (item == nullptr || item->IsSeparator()) continue;
         QString text = QString::fromStdString(item->Caption);
-        const std::string shortCut = ShortCutToText(item->ShortCut);
+        const std::string shortCut = ShortCutToText(item->ShortCut, keyNames_ ? *keyNames_ : OemKeyNames{});
         if (!shortCut.empty()) text += QLatin1Char('\t') + QString::fromStdString(shortCut);
         if (action->text() != text) action->setText(text);
     }
@@ -72,6 +72,14 @@ void ItemMenu::SetStyleOfTree(QStyle* style)
     setStyle(style);
     for (QAction* action : actions())
         if (auto* submenu = qobject_cast<ItemMenu*>(action->menu())) submenu->SetStyleOfTree(style);
+}
+
+void ItemMenu::SetKeyNamesOfTree(const OemKeyNames* names)
+{
+    keyNames_ = names;
+    UpdateTexts();
+    for (QAction* action : actions())
+        if (auto* submenu = qobject_cast<ItemMenu*>(action->menu())) submenu->SetKeyNamesOfTree(names);
 }
 
 QStyleOptionMenuItem ItemMenu::StyleOptionFor(const QAction* action) const

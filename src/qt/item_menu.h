@@ -14,6 +14,7 @@
 #include <QStyleOptionMenuItem>
 
 #include "menu/menu_item.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik {
 
@@ -38,6 +39,9 @@ public:
     MenuItem* StyledItem() const { return styled_; }
 
     void SetStyleOfTree(QStyle* style);  // this level and every submenu below it
+    // The layout's key names the shortcut texts use, for this level and every submenu below it;
+    // read each time a level opens. Null: the US names.
+    void SetKeyNamesOfTree(const OemKeyNames* names);
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
@@ -49,6 +53,7 @@ private:
     MenuItem& level_;
     QHash<const QAction*, MenuItem*> items_;
     mutable MenuItem* styled_ = nullptr;
+    const OemKeyNames* keyNames_ = nullptr;
 };
 
 }  // namespace zelvik

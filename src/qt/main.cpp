@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QIcon>
 
+#include "qt/desktop_session.h"
 #include "qt/leak_suppressions.h"
 #include "qt/main_window.h"
 #include "qt/settings_off_disk.h"
@@ -27,7 +28,9 @@ std::uint32_t MillisecondsSinceMidnightUtc()
 int main(int argc, char** argv)
 {
     zelvik::KeepSettingsOffDisk();
+    zelvik::ChoosePlatform(argc, argv);
     QApplication app(argc, argv);
+    zelvik::NameApplication();
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/zelvik-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icons/zelvik-16.png"), QSize(16, 16));

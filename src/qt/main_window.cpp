@@ -43,10 +43,10 @@ ShiftState MouseFlags(const QMouseEvent& event)
     return shift;
 }
 
-// Mouse coordinates come in the signed 16-bit range, as window systems deliver them.
-int MouseCoordinate(qreal value)
+// Mouse coordinates in device pixels, in the signed 16-bit range window systems deliver them in.
+int MouseCoordinate(qreal logical, qreal ratio)
 {
-    return static_cast<int>(std::clamp(std::floor(value), -32768.0, 32767.0));
+    return static_cast<int>(std::clamp(std::floor(logical * ratio), -32768.0, 32767.0));
 }
 
 QRect DesktopRect()
@@ -71,12 +71,16 @@ MainWindow::MainWindow()
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(1, 1);  // a client area 0 pixels high would unmap the window on X11
     resize(kInitialClientSize, kInitialClientSize);
-    handledSize_ = size();
+    handledSize_ = DeviceClientSize();
     setWindowTitle(QString::fromStdString(form_.Caption()));
     menu_ = std::make_unique<ItemMenu>(
         form_.PopupMenu1, [this](MenuItem& item) { form_.Guarded([&] { form_.Click(item); }); }, this);
     menuStyle_ = std::make_unique<MenuStyle>(form_);
     menu_->SetStyleOfTree(menuStyle_.get());
+    // The shortcut texts name the layout keys as the current keyboard layout has them.
+    form_.KeyNames = keys_.KeyNames();
+    menu_->SetKeyNamesOfTree(&form_.KeyNames);
+    keys_.OnLayoutChange([this] { form_.KeyNames = keys_.KeyNames(); });
     framePoll_.setInterval(2);
     connect(&framePoll_, &QTimer::timeout, this, &MainWindow::CentreWhenFramed);
 }
@@ -113,6 +117,13 @@ void MainWindow::Destroy()
     timers_.StopAll();
     form_.Guarded([&] { form_.FormDestroy(); });
     destroyed_ = true;
+}
+
+QSize MainWindow::DeviceClientSize() const
+{
+    // Rounded as Qt sizes the backing store, so the frame covers the client area exactly.
+    const qreal ratio = devicePixelRatio();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
 WindowBounds MainWindow::Bounds() const
@@ -214,14 +225,17 @@ bool MainWindow::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyboardLayoutChange) keys_.ReloadKeymap();
+    // On a screen of another scale the same logical size is another device size.
+    if (event->type() == QEvent::ScreenChangeInternal) SizeMaybeChanged();
     return QWidget::event(event);
 }
 
 void MainWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // One frame pixel is one device pixel, whatever the scale factor.
-    const qreal ratio = devicePixelRatioF();
+    // One frame pixel is one device pixel, whatever the scale factor: the painter works in device
+    // pixels, so the frame is drawn unscaled and nothing can blur it.
+    const qreal ratio = devicePixelRatio();
     if (ratio != 1.0) painter.scale(1.0 / ratio, 1.0 / ratio);
     painter_ = &painter;
     if (presenting_ != nullptr) DrawFrame(*presenting_);
@@ -233,9 +247,9 @@ void MainWindow::DrawFrame(const Frame& frame)
 {
     presenter_.Paint(*painter_, frame);
     // Client pixels the frame does not cover keep the black background.
-    const qreal ratio = devicePixelRatioF();
-    const int deviceWidth = static_cast<int>(std::ceil(width() * ratio));
-    const int deviceHeight = static_cast<int>(std::ceil(height() * ratio));
+    const QSize device = DeviceClientSize();
+    const int deviceWidth = device.width();
+    const int deviceHeight = device.height();
     const int frameWidth = std::max(frame.Width(), 0);
     const int frameHeight = std::max(frame.Height(), 0);
     if (frameWidth < deviceWidth) painter_->fillRect(frameWidth, 0, deviceWidth - frameWidth, deviceHeight, Qt::black);
@@ -250,8 +264,8 @@ void MainWindow::resizeEvent(QResizeEvent*)
 
 void MainWindow::SizeMaybeChanged()
 {
-    if (size() == handledSize_) return;
-    handledSize_ = size();
+    if (DeviceClientSize() == handledSize_) return;
+    handledSize_ = DeviceClientSize();
     if (!destroyed_) form_.Guarded([&] { form_.FormResize(); });
 }
 
@@ -283,8 +297,9 @@ void MainWindow::MouseDown(QMouseEvent* event, ShiftState extra)
     }
     if (closed_) return;
     const ShiftState shift = MouseFlags(*event) | extra;
-    const int x = MouseCoordinate(event->position().x());
-    const int y = MouseCoordinate(event->position().y());
+    const qreal ratio = devicePixelRatio();
+    const int x = MouseCoordinate(event->position().x(), ratio);
+    const int y = MouseCoordinate(event->position().y(), ratio);
     form_.Guarded([&] { form_.FormMouseDown(button, shift, x, y); });
 }
 
@@ -302,8 +317,9 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (closed_) return;
     const ShiftState shift = MouseFlags(*event);
-    const int x = MouseCoordinate(event->position().x());
-    const int y = MouseCoordinate(event->position().y());
+    const qreal ratio = devicePixelRatio();
+    const int x = MouseCoordinate(event->position().x(), ratio);
+    const int y = MouseCoordinate(event->position().y(), ratio);
     form_.Guarded([&] { form_.FormMouseMove(shift, x, y); });
 }
 

@@ -37,9 +37,13 @@ public:
     void Start(std::uint32_t millisecondsSinceMidnightUtc);
     void Destroy();  // FormDestroy, once, after the event loop
 
+    // The client area in device pixels: the frame is drawn one frame pixel to one device pixel.
+    // Outer bounds and the screen stay in the window system's own (logical) units.
+    QSize DeviceClientSize() const;
+
     // Host
-    int ClientWidth() const override { return width(); }
-    int ClientHeight() const override { return height(); }
+    int ClientWidth() const override { return DeviceClientSize().width(); }
+    int ClientHeight() const override { return DeviceClientSize().height(); }
     WindowBounds Bounds() const override;
     void SetLeft(int left) override;
     void SetTop(int top) override;
@@ -78,7 +82,7 @@ private:
     std::unique_ptr<ItemMenu> menu_;
     QPainter* painter_ = nullptr;        // set while paintEvent runs
     const Frame* presenting_ = nullptr;  // the frame PresentFrame asked to show, while it repaints
-    QSize handledSize_;
+    QSize handledSize_;  // the device client size FormResize last ran for
     QTimer framePoll_;
     QElapsedTimer shownFor_;
     bool closed_ = false;

@@ -4,12 +4,17 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#if defined(ZELVIK_HAVE_XKB_X11)
+#include <xkbcommon/xkbcommon.h>
+#define ZELVIK_XKB 1
+#endif
+
 #if defined(ZELVIK_HAVE_XKB_X11) && QT_CONFIG(xcb)
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
 #define ZELVIK_X11_KEYMAP 1
 #endif
 
@@ -135,6 +140,75 @@ ShiftState KeyShiftState(Qt::KeyboardModifiers modifiers, std::uint16_t virtualK
     return shift;
 }
 
+#ifdef ZELVIK_XKB
+
+namespace {
+
+// The spacing accent a dead key stands for, since it types nothing by itself.
+constexpr struct {
+    xkb_keysym_t keySym;
+    const char* text;
+} kDeadKeyNames[] = {
+    {0xfe50, "`"},          {0xfe51, "\u00B4"}, {0xfe52, "^"},      {0xfe53, "~"},      {0xfe54, "\u00AF"},
+    {0xfe55, "\u02D8"},     {0xfe56, "\u02D9"}, {0xfe57, "\u00A8"}, {0xfe58, "\u02DA"}, {0xfe59, "\u02DD"},
+    {0xfe5a, "\u02C7"},     {0xfe5b, "\u00B8"}, {0xfe5c, "\u02DB"},
+};
+
+std::string KeySymName(xkb_keysym_t keySym)
+{
+    for (const auto& dead : kDeadKeyNames)
+        if (dead.keySym == keySym) return dead.text;
+    char text[16] = {};
+    const int length = xkb_keysym_to_utf8(xkb_keysym_to_upper(keySym), text, sizeof text);
+    if (length <= 1) return {};  // no character
+    if (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f) return {};  // a control character
+    return text;
+}
+
+}  // namespace
+
+OemKeyNames OemKeyNamesOfKeymap(xkb_keymap* keymap, std::uint32_t layout)
+{
+    OemKeyNames names;
+    if (keymap == nullptr) return names;
+    xkb_state* state = xkb_state_new(keymap);
+    if (state == nullptr) return names;
+    xkb_state_update_mask(state, 0, 0, 0, 0, 0, layout);
+    struct Slot {
+        std::uint16_t vk;
+        std::string* name;
+        xkb_keysym_t bySymbol = XKB_KEY_NoSymbol;  // a key whose own symbol has the code
+        xkb_keysym_t byPlace = XKB_KEY_NoSymbol;   // the key at the code's US place, with no code of its own
+    };
+    Slot wanted[] = {{vk::Oem3, &names.oem3}, {vk::OemMinus, &names.oemMinus}, {vk::OemPlus, &names.oemPlus}};
+    const xkb_keycode_t last = xkb_keymap_max_keycode(keymap);
+    for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= last && key != 0; ++key) {
+        const xkb_keysym_t keySym = xkb_state_key_get_one_sym(state, key);
+        if (keySym == XKB_KEY_NoSymbol) continue;
+        const std::uint16_t bySymbol = VirtualKeyFromKeySym(keySym);
+        const std::uint16_t byPlace = bySymbol == 0 ? VirtualKeyFromX11KeyCode(key) : 0;
+        for (Slot& slot : wanted) {
+            if (slot.vk == bySymbol && slot.bySymbol == XKB_KEY_NoSymbol) slot.bySymbol = keySym;
+            if (slot.vk == byPlace && slot.byPlace == XKB_KEY_NoSymbol) slot.byPlace = keySym;
+        }
+    }
+    xkb_state_unref(state);
+    for (Slot& slot : wanted) {
+        std::string name = KeySymName(slot.bySymbol != XKB_KEY_NoSymbol ? slot.bySymbol : slot.byPlace);
+        if (!name.empty()) *slot.name = std::move(name);
+    }
+    return names;
+}
+
+#else
+
+OemKeyNames OemKeyNamesOfKeymap(xkb_keymap*, std::uint32_t)
+{
+    return {};
+}
+
+#endif
+
 #ifdef ZELVIK_X11_KEYMAP
 
 // The server's keymap and a state that holds only the lock modifiers and the layout group of
@@ -144,7 +218,8 @@ struct KeyTranslator::X11Keymap {
     xkb_keymap* keymap = nullptr;
     xkb_state* state = nullptr;
     std::uint32_t lockMask = 0;
-    std::uint8_t eventBase = 0;  // the XKB extension's first event code
+    xkb_layout_index_t layout = 0;  // the server's current layout (group)
+    std::uint8_t eventBase = 0;     // the XKB extension's first event code
 
     ~X11Keymap()
     {
@@ -174,8 +249,9 @@ struct KeyTranslator::X11Keymap {
         keymap->keymap =
             xkb_x11_keymap_new_from_device(keymap->context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (keymap->keymap == nullptr) return nullptr;
-        keymap->state = xkb_state_new(keymap->keymap);
+        keymap->state = xkb_x11_state_new_from_device(keymap->keymap, connection, device);
         if (keymap->state == nullptr) return nullptr;
+        keymap->layout = xkb_state_serialize_layout(keymap->state, XKB_STATE_LAYOUT_EFFECTIVE);
         // The X state's low byte holds the real modifiers in xkb's order: the lock ones stay.
         for (const char* name : {XKB_MOD_NAME_CAPS, XKB_MOD_NAME_NUM}) {
             const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap->keymap, name);
@@ -192,10 +268,14 @@ struct KeyTranslator::X11Keymap {
     }
 };
 
-// Notes the server's keymap changes (a new layout, a new keyboard) as they pass through Qt's
-// event stream; Qt already asks the server for them. The keymap is read again at the next key.
+// Notes the server's keymap changes (a new layout, a new keyboard) and switches of the current
+// layout as they pass through Qt's event stream; Qt already asks the server for them. The keymap
+// is read again at the next key, or from the event loop, whichever comes first.
 struct KeyTranslator::X11KeymapWatch final : QAbstractNativeEventFilter {
-    explicit X11KeymapWatch(std::uint8_t base) : eventBase(base) { qGuiApp->installNativeEventFilter(this); }
+    X11KeymapWatch(KeyTranslator& owner, std::uint8_t base) : translator(owner), eventBase(base)
+    {
+        qGuiApp->installNativeEventFilter(this);
+    }
     ~X11KeymapWatch() override
     {
         if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
@@ -205,24 +285,71 @@ struct KeyTranslator::X11KeymapWatch final : QAbstractNativeEventFilter {
     {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        constexpr std::uint8_t kNewKeyboardNotify = 0, kMapNotify = 1;  // XKB event subtypes
-        const bool xkbEvent = (event->response_type & 0x7f) == eventBase;
-        if (xkbEvent && (event->pad0 == kNewKeyboardNotify || event->pad0 == kMapNotify)) changed = true;
+        if ((event->response_type & 0x7f) != eventBase) return false;
+        // The XKB event's subtype, and where a StateNotify holds the effective group (the XKB
+        // protocol's layout; xcb's own header for it does not compile as C++).
+        constexpr std::uint8_t kNewKeyboardNotify = 0, kMapNotify = 1, kStateNotify = 2;
+        constexpr std::size_t kStateGroupOffset = 13;
+        switch (event->pad0) {
+        case kNewKeyboardNotify:
+        case kMapNotify: keymapChanged = true; break;
+        case kStateNotify: {
+            const xkb_layout_index_t group = reinterpret_cast<const std::uint8_t*>(event)[kStateGroupOffset];
+            if (group == layout) return false;  // a modifier, not a layout switch
+            layout = group;
+            break;
+        }
+        default: return false;
+        }
+        // Not from inside the filter: reading the keymap waits for the server's replies.
+        if (!catchUpQueued) {
+            catchUpQueued = true;
+            QMetaObject::invokeMethod(&context, [this] { translator.CatchUp(); }, Qt::QueuedConnection);
+        }
         return false;
     }
 
+    KeyTranslator& translator;
     std::uint8_t eventBase;
-    bool changed = false;
+    QObject context;  // queued calls die with the watch
+    bool keymapChanged = false;
+    bool catchUpQueued = false;
+    xkb_layout_index_t layout = 0;
 };
 
 KeyTranslator::KeyTranslator() : x11_(X11Keymap::Load())
 {
-    if (x11_) watch_ = std::make_unique<X11KeymapWatch>(x11_->eventBase);
+    if (x11_) {
+        watch_ = std::make_unique<X11KeymapWatch>(*this, x11_->eventBase);
+        watch_->layout = x11_->layout;
+    }
 }
 
 void KeyTranslator::ReloadKeymap()
 {
-    if (auto keymap = X11Keymap::Load()) x11_ = std::move(keymap);
+    auto keymap = X11Keymap::Load();
+    if (!keymap) return;
+    x11_ = std::move(keymap);
+    if (watch_) watch_->layout = x11_->layout;
+    LayoutChanged();
+}
+
+void KeyTranslator::CatchUp()
+{
+    if (!watch_ || !x11_) return;
+    watch_->catchUpQueued = false;
+    if (watch_->keymapChanged) {
+        watch_->keymapChanged = false;
+        ReloadKeymap();
+    } else if (watch_->layout != x11_->layout) {
+        x11_->layout = watch_->layout;
+        LayoutChanged();
+    }
+}
+
+OemKeyNames KeyTranslator::KeyNames() const
+{
+    return x11_ ? OemKeyNamesOfKeymap(x11_->keymap, x11_->layout) : OemKeyNames{};
 }
 
 #else
@@ -234,18 +361,27 @@ KeyTranslator::KeyTranslator() = default;
 
 void KeyTranslator::ReloadKeymap() {}
 
+void KeyTranslator::CatchUp() {}
+
+OemKeyNames KeyTranslator::KeyNames() const
+{
+    return {};
+}
+
 #endif
 
 KeyTranslator::~KeyTranslator() = default;
+
+void KeyTranslator::LayoutChanged()
+{
+    if (layoutChanged_) layoutChanged_();
+}
 
 std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event)
 {
     const std::uint32_t scanCode = event.nativeScanCode();
 #ifdef ZELVIK_X11_KEYMAP
-    if (watch_ && watch_->changed) {
-        watch_->changed = false;
-        ReloadKeymap();
-    }
+    if (watch_ && watch_->keymapChanged) CatchUp();
     if (x11_ && scanCode != 0) {
         if (const std::uint16_t vk = VirtualKeyFromKeySym(x11_->UnshiftedKeySym(scanCode, event.nativeModifiers())))
             return vk;
@@ -253,8 +389,10 @@ std::uint16_t KeyTranslator::VirtualKey(const QKeyEvent& event)
     }
 #endif
     if (const std::uint16_t vk = VirtualKeyFromQtKey(event.key(), event.modifiers())) return vk;
-    // A symbol Qt has no key for, on an X server: the key's place on the keyboard.
-    if (scanCode != 0 && QGuiApplication::platformName() == QLatin1String("xcb"))
+    // A symbol Qt has no key for, on an X server or a Wayland compositor (both number the keys
+    // the same way): the key's place on the keyboard.
+    const QString platform = QGuiApplication::platformName();
+    if (scanCode != 0 && (platform == QLatin1String("xcb") || platform == QLatin1String("wayland")))
         return VirtualKeyFromX11KeyCode(scanCode);
     return 0;
 }

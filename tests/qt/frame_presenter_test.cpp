@@ -123,6 +123,34 @@ TEST(FramePresenter, PaintHonoursTranslationClipAndTargetSize)
         }
 }
 
+// A scaled window image: a painter that undid the scale gets the frame pixel for pixel; one that
+// did not draws it scaled, as drawImage does, and not straight into the image.
+TEST(FramePresenter, PaintOnAScaledImageFollowsThePainterTransform)
+{
+    FramePresenter presenter;
+    const Frame frame = MakeFrame({9, 7});
+    QImage window(11, 9, QImage::Format_RGB32);
+    window.setDevicePixelRatio(2.0);
+    window.fill(Qt::white);
+    {
+        QPainter painter(&window);
+        painter.scale(0.5, 0.5);
+        presenter.Paint(painter, frame);
+    }
+    ExpectFrameAt(window, frame, {0, 0});
+
+    window.fill(Qt::white);
+    {
+        QPainter painter(&window);
+        presenter.Paint(painter, frame);
+    }
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const Colour c = frame.ReadPixel(x / 2, y / 2);
+            ASSERT_EQ(window.pixel(x, y), qRgb(RedOf(c), GreenOf(c), BlueOf(c))) << x << "," << y;
+        }
+}
+
 TEST(FramePresenter, AnEmptyFrameDrawsNothing)
 {
     FramePresenter presenter;

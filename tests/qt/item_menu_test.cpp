@@ -46,6 +46,19 @@ struct SmallMenu : ::testing::Test {
     std::unique_ptr<ItemMenu> menu;
 };
 
+// The layout's names reach the submenus, and a change shows the next time a level opens.
+TEST_F(SmallMenu, ShortcutTextsUseTheLayoutsKeyNames)
+{
+    OemKeyNames names{"\u00B2", "-", "="};
+    menu->SetKeyNamesOfTree(&names);
+    auto* sub = qobject_cast<ItemMenu*>(menu->actions()[3]->menu());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->actions()[0]->text(), QString::fromUtf8("Clear &now\t\u00B2"));
+    names.oem3 = "\u00D6";
+    emit sub->aboutToShow();
+    EXPECT_EQ(sub->actions()[0]->text(), QString::fromUtf8("Clear &now\t\u00D6"));
+}
+
 TEST_F(SmallMenu, BuildsEveryLevelWithoutShortcutsOrCheckableActions)
 {
     const QList<QAction*> top = menu->actions();

@@ -4,6 +4,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#ifdef ZELVIK_HAVE_XKB_X11
+#include <xkbcommon/xkbcommon.h>
+#endif
+
 #include "qt/main_window.h"
 #include "qt/virtual_key.h"
 #include "test_app.h"
@@ -63,7 +67,54 @@ TEST(VirtualKey, FromKeySymsAndX11KeyCodes)
     for (const auto& [keyCode, vk] : keyCodes)
         EXPECT_EQ(VirtualKeyFromX11KeyCode(keyCode), vk) << "keycode " << keyCode;
 }
+
+// Keymaps compiled from layout names, as the X server would hand them over: no X needed.
+TEST(VirtualKey, KeyNamesOfTheLayoutKeys)
+{
+    struct Case {
+        const char* layouts;
+        std::uint32_t layout;
+        OemKeyNames names;
+    };
+    const Case cases[] = {
+        {"us", 0, {"`", "-", "="}},
+        {"fr", 0, {"\u00B2", "-", "="}},          // minus has a key of its own; the US grave place has the square
+        {"de", 0, {"^", "-", "\u00B4"}},          // dead keys named by their accent
+        {"ch", 0, {"\u00A7", "-", "^"}},
+        {"us,fr", 1, {"\u00B2", "-", "="}},      // the second layout of a keymap
+        {"fr,us", 1, {"`", "-", "="}},
+    };
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    ASSERT_NE(context, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layouts << " layout " << c.layout);
+        const xkb_rule_names rules{"evdev", "pc105", c.layouts, nullptr, nullptr};
+        xkb_keymap* keymap = xkb_keymap_new_from_names(context, &rules, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        ASSERT_NE(keymap, nullptr);
+        const OemKeyNames names = OemKeyNamesOfKeymap(keymap, c.layout);
+        EXPECT_EQ(names.oem3, c.names.oem3);
+        EXPECT_EQ(names.oemMinus, c.names.oemMinus);
+        EXPECT_EQ(names.oemPlus, c.names.oemPlus);
+        xkb_keymap_unref(keymap);
+    }
+    xkb_context_unref(context);
+}
 #endif
+
+// Without an X keymap (offscreen) the window's form keeps the US names.
+TEST(VirtualKey, KeyNamesFallBackToUs)
+{
+    TestApp();
+    const OemKeyNames us;
+    EXPECT_EQ(KeyTranslator().KeyNames().oem3, us.oem3);
+    MainWindow window;
+    EXPECT_EQ(window.Form().KeyNames.oem3, us.oem3);
+    EXPECT_EQ(window.Form().KeyNames.oemMinus, us.oemMinus);
+    EXPECT_EQ(window.Form().KeyNames.oemPlus, us.oemPlus);
+#ifdef ZELVIK_HAVE_XKB_X11
+    EXPECT_EQ(OemKeyNamesOfKeymap(nullptr, 0).oemPlus, us.oemPlus);
+#endif
+}
 
 TEST(VirtualKey, ModifierPressCountsItsOwnModifier)
 {
