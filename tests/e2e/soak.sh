@@ -33,21 +33,27 @@ LAST_EVENT="start"
 SHOTS=0
 shot() { SHOTS=$((SHOTS + 1)); screenshot "$E2E_TMP/$(printf 'soak-%03d' "$SHOTS")-$1.png"; }
 
-# The app's other visible windows, as "id name" lines: its popup menus are named after the program.
+# The app's other visible windows, as "id kind name" lines. Popup menus are override-redirect
+# windows (kind "menu"); boxes and dialogs are managed by the window manager (kind "box"). The
+# names cannot tell them apart: a menu carries the program's name, as does the error box.
 other_windows() {
-    local w
+    local w kind
     for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
-        [[ $w == "$WIN" ]] || echo "$w $(xdotool getwindowname "$w" 2>/dev/null || true)"
+        [[ $w == "$WIN" ]] && continue
+        kind=box
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && kind=menu
+        echo "$w $kind $(xdotool getwindowname "$w" 2>/dev/null || true)"
     done
 }
-popup_count() { other_windows | awk '$2 == "zelvik" && NF == 2' | wc -l; }
+popup_count() { other_windows | awk '$2 == "menu"' | wc -l; }
+boxes() { other_windows | awk '$2 == "box"'; }
 
 BOXES_CLOSED=0 STRANGERS=0
 # Closes every box the app shows (a modal one blocks the main window); an error box fails the run.
 close_boxes() {
     local line id name key coin end
-    while line=$(other_windows | awk '!($2 == "zelvik" && NF == 2)' | head -n1) && [[ -n $line ]]; do
-        id=${line%% *} name=${line#* }
+    while line=$(boxes | head -n1) && [[ -n $line ]]; do
+        id=${line%% *} name=${line#* box }
         if [[ $name == "Zelvik" ]]; then
             shot error-box
             E2E_KEEP_SHOTS=${E2E_KEEP_SHOTS:-$E2E_BUILD/soak-failure}
@@ -174,7 +180,7 @@ all_effects_on() {
 open_box() {
     key_main "$1"
     local end=$((SECONDS + 30))
-    until [[ -n $(other_windows | awk '!($2 == "zelvik" && NF == 2)') ]]; do
+    until [[ -n $(boxes) ]]; do
         ((SECONDS < end)) || fail "no box after $1"
         check_alive
         sleep 0.05
