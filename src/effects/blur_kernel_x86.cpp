@@ -348,8 +348,13 @@ void HalveFrame(FrameView frame, int bpp)
 
 // ---------------------------------------------------------------- AVX2: two 16-row halves, 32 rows
 
+// The AVX2 kernels below are compiled for AVX2 and only called where the CPU has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -517,7 +522,11 @@ void HalveBytesAvx2(FrameView frame, int bpp)
     HalveFrame<HalveSpanAvx2>(frame, bpp);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 void BlurInteriorSse2(FrameView frame, int bpp)
 {
