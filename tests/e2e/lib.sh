@@ -104,6 +104,17 @@ wait_framed() {
     done
 }
 
+SIZE160="(n) Zelvik  { size = 160x160 }"
+
+# Starts the app and waits until its 160x160 window shows its size caption, has its frame and has
+# the keyboard: the starting point of the tests that drive it.
+start_app_ready() {
+    start_app
+    wait_title "$SIZE160"
+    wait_framed
+    xdotool windowactivate --sync "$WIN"
+}
+
 # Waits until the outer frame is exactly "X Y W H".
 wait_outer() {
     local end=$((SECONDS + ${2:-10}))

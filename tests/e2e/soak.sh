@@ -284,10 +284,7 @@ random_event() {
 }
 
 start_x
-start_app
-wait_title "(n) Zelvik  { size = 160x160 }"
-wait_framed
-xdotool windowactivate --sync "$WIN"
+start_app_ready
 START=$SECONDS
 
 # A first round of the extremes, so that the warm-up has seen them all before the baseline.

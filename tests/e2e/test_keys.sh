@@ -2,11 +2,7 @@
 # Keys and mouse on the real window: shortcuts, window keys, the popup menu, dragging the pen, Escape.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_x
-start_app
-SIZE160="(n) Zelvik  { size = 160x160 }"
-wait_title "$SIZE160"
-wait_framed
-xdotool windowactivate --sync "$WIN"
+start_app_ready
 
 # Every title the window shows from now on, in order.
 xprop -id "$WIN" -spy _NET_WM_NAME >"$E2E_TMP/titles" &

@@ -3,11 +3,7 @@
 # highlighted item's frame, the brush pictures pixel for pixel, and access keys that run items.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_x
-start_app
-SIZE160="(n) Zelvik  { size = 160x160 }"
-wait_title "$SIZE160"
-wait_framed
-xdotool windowactivate --sync "$WIN"
+start_app_ready
 xdotool key a
 wait_title "65 (n) Zelvik"
 
