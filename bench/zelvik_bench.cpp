@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvik_bench.cpp - timings of the per-tick hot paths at three window sizes, one thread each.
 //
 // Memcpy of the frame's bytes is measured in the same run as the bandwidth anchor: quote the others

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in the build folder makes zelvik_<version>_<arch>.deb from the
 # install rules, with the library dependencies worked out by dpkg-shlibdeps (package dpkg-dev).
 set(CPACK_GENERATOR DEB)

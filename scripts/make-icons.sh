@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Regenerates the icons in data/icons: the 16 and 32 pixel window icons (16 colours, drawn by
 # make_icons.py) and the 48 pixel theme icon rendered from zelvik.svg (rsvg-convert, librsvg2-bin).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws Zelvik's icon (a four-fold mirrored pen trail on black) as 16-colour PNGs, 32x32 and 16x16.
 
 Usage: make_icons.py OUTPUT_DIR   (writes zelvik-32.png and zelvik-16.png; stdlib only)

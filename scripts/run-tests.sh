@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
 # unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
 # core with its unit, scenario and fuzz tests once more under the sanitizers, and libFuzzer over

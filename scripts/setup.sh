@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages in scripts/packages.txt that are not installed yet.
 # Fast when everything is there: it asks dpkg first and runs apt only for what is missing.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // colour.h - colour values 0x00BBGGRR, red in the low byte.
 #pragma once
 

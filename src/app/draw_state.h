@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // draw_state.h - the drawing variables every handler of the form reads and writes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // form.cpp - the form's life: FormCreate, FormResize, FormPaint, FormDestroy, timer dispatch.
 #include "app/form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // form.h - TForm1, the main form: its drawing state, timers, menu and every handler.
 //
 // All run-time state lives here; two forms in one process are independent. A host owns the form,

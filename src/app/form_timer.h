@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // form_timer.h - a timer of the form: an enabled flag and an interval, scheduled by the host.
 //
 // The rule lives here once: setting a value it already has changes nothing; a real change tells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frame.cpp - pixel access, lines and fills on the 24-bit off-screen picture.
 #include "app/frame.h"
 

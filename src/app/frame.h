@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frame.h - the 24-bit off-screen picture every drawing operation works on.
 //
 // W x H pixels, 3 bytes a pixel in the order blue, green, red; each row is padded to a multiple of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host.h - what a host (the Qt window, the virtual window) offers the form.
 //
 // The form's logic asks its host only for what a window system gives: sizes, the caption,

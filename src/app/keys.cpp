@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keys.cpp - key routing (menu shortcuts first), FormKeyDown and the mouse handlers.
 #include <string>
 

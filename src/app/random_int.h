@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // random_int.h - the form's one pseudo-random generator: a 32-bit linear congruence.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // shift_state.h - the modifier and button flags that come with key and mouse events.
 #pragma once
 

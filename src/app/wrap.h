@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wrap.h - 32-bit integer arithmetic that wraps instead of overflowing.
 //
 // The drawing logic counts and sums in 32-bit signed integers that are allowed to wrap around

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blur.cpp - the frame format check and the in-place blur with its background border.
 #include "app/form.h"
 #include "effects/blur_kernel.h"

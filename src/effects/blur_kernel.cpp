@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blur_kernel.cpp - the plain byte loops of the blur and the fade, the portable fast paths and the
 // choice between them and the vector ones.
 #include "effects/blur_kernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blur_kernel.h - the byte-wise passes behind the blur and the fade, over plain frame memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blur_kernel_detail.h - what the portable and the vector passes share: the in-row span and the entry points.
 #pragma once
 

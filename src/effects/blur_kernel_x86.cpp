@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blur_kernel_x86.cpp - the blur and the fade with SSE2 and AVX2, bit-exact with the plain loops.
 //
 // The blur's chain runs along each row (a byte needs its new left neighbour), but rows can advance

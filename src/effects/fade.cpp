@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fade.cpp - the black-out fade: every byte of the picture halves at each tick.
 #include "app/form.h"
 #include "effects/blur_kernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pass_view.h - the frame's memory as the byte-wise passes see it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wipe.cpp - the periodic clear: Timer3 arms a wipe, Timer4 paints it from top and bottom.
 #include <cstdint>
 

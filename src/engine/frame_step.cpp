@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frame_step.cpp - Timer1Timer: one frame step of points, and PutBrush, the brush stamp.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sine_motion.cpp - the sine, cosine and target moving modes and the drift of their periods.
 #include <algorithm>
 #include <cmath>

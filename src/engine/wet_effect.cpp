@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wet_effect.cpp - paint that runs down: drip attempts at random spots and the trailing drip.
 #include <cstdint>
 

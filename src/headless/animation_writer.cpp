@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // animation_writer.cpp - the choice of animation format.
 #include "headless/animation_writer.h"
 

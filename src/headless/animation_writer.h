@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // animation_writer.h - frames of the run streamed into an animated GIF or a lossless animated WebP.
 #pragma once
 

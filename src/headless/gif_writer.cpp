@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gif_writer.cpp - animated GIF through giflib, one frame at a time: each frame carries only the
 // rectangle that changed since the one before, with its own adaptive colour table.
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // image_writer.cpp - PPM and PNG encoding of the frame's padded BGR rows.
 #include "headless/image_writer.h"
 

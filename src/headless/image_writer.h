@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // image_writer.h - the frame as a picture file: binary PPM and PNG, both RGB with 8 bits a channel.
 #pragma once
 

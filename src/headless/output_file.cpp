@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // output_file.cpp - write-then-rename output with POSIX calls, so failures are reported, not half-done.
 #include "headless/output_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // output_file.h - files zelvik-render writes: checked before the run, replaced whole or not at all.
 #pragma once
 

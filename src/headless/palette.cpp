@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette.cpp - exact colour tables where they fit, median cut (Heckbert, 1982) where they do not.
 #include "headless/palette.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // palette.h - up to 256 colours for a part of the frame, for picture formats with a colour table.
 #pragma once
 

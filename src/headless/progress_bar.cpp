@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_bar.cpp - the progress line: redrawn in place with a carriage return, throttled by the real clock.
 #include "headless/progress_bar.h"
 

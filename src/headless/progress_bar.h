@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // progress_bar.h - one line on a terminal that shows how far a long step is and how long it has left.
 #pragma once
 

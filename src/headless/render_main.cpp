@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_main.cpp - zelvik-render: plays a scenario on the virtual host and writes pictures and state.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // runner.cpp - one step at a time on the virtual host; every file through write-then-rename.
 #include "headless/runner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // runner.h - plays a parsed scenario on a virtual host: the steps, the dumps and the state file.
 #pragma once
 

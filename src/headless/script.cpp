@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // script.cpp - parsing zelvik-render's options, steps and script files, with one clear message per fault.
 #include "headless/script.h"
 

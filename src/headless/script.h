@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // script.h - zelvik-render's command line and script files, turned into a checked list of steps.
 //
 // Everything is parsed before anything runs, so bad input fails with one message and no side

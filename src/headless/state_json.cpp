@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // state_json.cpp - writing the state object; keys in a fixed order so equal states give equal bytes.
 #include "headless/state_json.h"
 

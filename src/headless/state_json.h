@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // state_json.h - the program state on the virtual host as one JSON object.
 #pragma once
 

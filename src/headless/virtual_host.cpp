@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // virtual_host.cpp - the virtual clock, the virtual window and the scripted dialogs.
 #include "headless/virtual_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // virtual_host.h - a host with no display: a virtual clock, a virtual window and scripted dialogs.
 //
 // It runs the very handlers the Qt window runs; tests, benchmarks and zelvik-render drive it.

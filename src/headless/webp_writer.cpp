@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // webp_writer.cpp - lossless animated WebP through libwebp's animation encoder. The encoder keeps
 // the frames it has compressed, not the pictures, until the file is assembled at the end.
 #include <webp/encode.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // access_keys.cpp - automatic access keys for one menu level.
 #include "menu/access_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // access_keys.h - automatic access keys: every item of a menu level gets a key of its own.
 #pragma once
 

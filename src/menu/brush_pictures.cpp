@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brush_pictures.cpp - the dot, cross, asteric and bar pictures, built once as constant tables.
 #include "menu/brush_pictures.h"
 

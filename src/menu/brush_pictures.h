@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brush_pictures.h - the small pictures shown beside the Brush style items.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // canvas.h - the surface one menu item is painted on: pen, brush, font, lines, shapes and text.
 //
 // Coordinates are integer pixels; every rectangle has its right and bottom edge exclusive. A host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // commands.cpp - the popup menu's commands: what each item does to the drawing state and timers.
 #include <cassert>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // item_painter.cpp - POPUPAdvancedDrawItem and exit1MeasureItem: the gradient look of the menu items.
 #include "menu/item_painter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // item_painter.h - the owner-drawn look of the popup menu's items.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // menu_item.cpp - check marks with the radio-group rule, and lookup by name.
 #include "menu/menu_item.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // menu_item.h - one item of the popup menu: caption, shortcut, check mark, radio group, tag.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // popup_menu.cpp - PopupMenu1's item table: every item in menu order with its start state.
 #include <cstdint>
 #include <span>

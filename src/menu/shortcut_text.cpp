@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // shortcut_text.cpp - shortcut display text and matching key presses to shortcuts.
 #include "menu/shortcut_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // shortcut_text.h - how a ShortCut value reads beside its item, and which key press it stands for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // color_dialog.cpp - QColorDialog in its non-native form, so it looks the same everywhere.
 #include "qt/color_dialog.h"
 

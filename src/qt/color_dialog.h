@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // color_dialog.h - the colour chooser: Qt's own dialog with the form's custom colours.
 #pragma once
 

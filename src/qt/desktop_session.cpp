@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // desktop_session.cpp - the platform choice at start and the application's names.
 #include "qt/desktop_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // desktop_session.h - which Qt platform the program asks for, and how it names itself to the desktop.
 //
 // The window keys move the program's own window, which Wayland compositors do not allow. In a

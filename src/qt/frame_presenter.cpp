@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frame_presenter.cpp - the frame converted to 32-bit pixels with byte shuffles and drawn in one go.
 //
 // Window backing stores are 32-bit; letting Qt draw a 24-bit image means a conversion inside the

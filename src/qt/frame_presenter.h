@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // frame_presenter.h - hands the form's frame to Qt: converts and draws it at the client's (0, 0).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // item_menu.cpp - one loop over a menu level: separators, submenus and command actions.
 #include "qt/item_menu.h"
 

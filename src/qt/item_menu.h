@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // item_menu.h - a QMenu built from a level of the form's menu tree, submenus included.
 //
 // Actions are not checkable and carry no shortcut: check and radio marks are read from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // leak_suppressions.h - leaks of system libraries under Qt that LeakSanitizer should not report.
 //
 // fontconfig and D-Bus keep caches for the life of the process and never free them; a sanitized

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main.cpp - the desktop program: one window hosting the form until it is closed.
 #include <QApplication>
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main_window.cpp - window events to form handlers, and the host services the form asks for.
 #include "qt/main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main_window.h - the desktop window: a plain top-level widget that hosts the form.
 //
 // It owns the form and offers it the window system (host.h); every call it makes into a handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // menu_style.cpp - CE_MenuItem and CT_MenuItem of the item menus handed to the form's handlers.
 #include "qt/menu_style.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // menu_style.h - the popup menu's look: painted items through the form, the rest in the standard look.
 //
 // A proxy over the application's style for the ItemMenu levels. Items the form paints go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // painter_canvas.cpp - Canvas calls mapped onto whole pixels of a QPainter.
 #include "qt/painter_canvas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // painter_canvas.h - the menu item surface over a QPainter: exact pixels, no antialiasing.
 //
 // Rectangles and ellipses are bounded by left, top, right, bottom with the far edges exclusive;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings_off_disk.cpp - Zelvik reads and writes no file: not even Qt's settings file.
 #include "qt/settings_off_disk.h"
 

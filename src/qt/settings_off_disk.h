@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // settings_off_disk.h - keeps Qt's own settings (the colour dialog's custom colours) off the disk.
 #pragma once
 

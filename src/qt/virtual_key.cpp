@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // virtual_key.cpp - the key tables and the X11 keymap lookup.
 #include "qt/virtual_key.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // virtual_key.h - turns Qt key events into the Windows virtual-key code of the key itself.
 //
 // The code names the key, not the symbol it types: Shift+1 is 49 with Shift held, letters are

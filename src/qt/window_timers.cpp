@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_timers.cpp - QTimer scheduling of the form's timers.
 #include "qt/window_timers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_timers.h - the form's four timers scheduled on QTimers.
 //
 // The form's timers decide when their settings really changed (form_timer.h); this only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // saver_main.cpp - zelvik-saver: Zelvik's trail as a screensaver module in a window the framework gives.
 #include <csignal>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // saver_options.cpp - the command-line table of zelvik-saver: each setting is a menu item to click.
 #include "saver/saver_options.h"
 

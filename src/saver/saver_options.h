@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // saver_options.h - zelvik-saver's command line: which window to draw in, and the settings to apply.
 #pragma once
 

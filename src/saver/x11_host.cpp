@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x11_host.cpp - the Xlib window, the frame copy and the timer loop of zelvik-saver.
 #include "saver/x11_host.h"
 

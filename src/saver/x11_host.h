@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x11_host.h - a host that runs the form inside an X window with plain Xlib and a monotonic clock.
 //
 // The window is one the screensaver framework gives (or the root window, or a window of our own).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Looks at screenshots for the end-to-end tests (stdlib only; ImageMagick cuts and decodes).
 
   analyse.py mirrored SHOT X Y W H   coloured pixels in all four quadrants of the area, mirrored about its middle

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lib.sh - shared pieces of the end-to-end tests: a private X server with a window manager, the
 # app in it, and helpers to read its window and look at the screen. Sourced by test_*.sh with the
 # build directory as $1; everything started here is killed by PID when the test exits.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Finds the popup menu's painted items and brush pictures in a screenshot and checks their pixels.
 
   menu_look.py gradients SHOT [highlighted]   the first look's rows (t, 255, 128), the second look's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # soak.sh BUILD_DIR [SECONDS [SEED]] - the real app under random real input for a while (10 minutes
 # unless told): every kind of shortcut, the popup menu, the About box and the colour dialog, window
 # keys with every modifier, resizes from 1x1 to the whole screen, drags across and out of the

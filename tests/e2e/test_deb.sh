@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: built with cpack from the build folder, installed (as root: with apt, removed
 # again at the end; otherwise unpacked into a temporary folder), its files listed and checked, and
 # the installed app started under Xvfb with a window manager until its window shows.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Keys and mouse on the real window: shortcuts, window keys, the popup menu, dragging the pen, Escape.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_x

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The popup menu's own look on the real screen: gradient rows as the painter computes them, a
 # highlighted item's frame, the brush pictures pixel for pixel, and access keys that run items.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
 # by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes, and
 # refuses bad command lines with a message.

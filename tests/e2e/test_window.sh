@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window: start-up caption and centring, a mirrored trail, resizing, and the close button.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_x

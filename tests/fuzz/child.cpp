@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child.cpp - fork, two pipes, poll, and reading the child's end.
 #include "child.h"
 

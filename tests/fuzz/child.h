@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // child.h - runs a piece of the fuzzer in a forked process, so that a crash, a sanitizer report or
 // a hang is a result the parent can shrink, not the end of the fuzzer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_main.cpp - zelvik-fuzz: random scenarios on the virtual host until an invariant breaks,
 // then the shortest step list that still breaks it, ready for zelvik-render.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_steps.cpp - drawing random steps and writing them as zelvik-render reads them.
 #include "fuzz_steps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // fuzz_steps.h - random scenario steps for the virtual host, written in zelvik-render's step words.
 #pragma once
 

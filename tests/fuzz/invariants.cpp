@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // invariants.cpp - the checks the fuzzer runs after every event and every timer tick.
 #include "invariants.h"
 

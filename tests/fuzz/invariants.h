@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // invariants.h - what must hold between any two events, whatever the user did before.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // player.cpp - one step at a time, with the invariants checked between every two handler calls.
 #include "player.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // player.h - plays steps on a fresh form, checking the invariants after each event and each tick.
 #pragma once
 

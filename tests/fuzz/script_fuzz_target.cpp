@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // script_fuzz_target.cpp - libFuzzer over zelvik-render's input. The bytes are a command line or
 // a script file; what parses is played on the virtual host with the invariants checked after
 // every event and tick, and the state and pictures are encoded in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // color_dialog_test.cpp - the colour chooser answers as asked and leaves no settings file behind.
 #include <gtest/gtest.h>
 

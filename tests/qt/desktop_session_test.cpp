@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // desktop_session_test.cpp - when the program asks Qt for X11, and reading -platform off the command line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's conversion to 32-bit pixels on every variant, and what Paint leaves in a window image.
 #include <gtest/gtest.h>
 

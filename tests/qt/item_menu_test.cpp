@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // item_menu_test.cpp - the QMenu built from a small item tree: actions, submenus, marks, default.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main_window_test.cpp - the window as the form's host: sizes run FormResize at once, Escape closes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // menu_style_test.cpp - the form's menu under its style: painted items, +15 widths, brush pictures.
 #include <gtest/gtest.h>
 

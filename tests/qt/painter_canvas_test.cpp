@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // painter_canvas_test.cpp - the QPainter canvas keeps the surface contract to the pixel.
 #include <gtest/gtest.h>
 

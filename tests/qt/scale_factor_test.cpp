@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scale_factor_test.cpp - the picture on a scaled screen: frame pixels are device pixels.
 //
 // The scale factor is read when the application starts, so each factor runs in a child process

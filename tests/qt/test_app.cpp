@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_app.cpp - process-wide pieces of the Qt-layer test program.
 #include "qt/leak_suppressions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // test_app.h - the one QApplication of a Qt-layer test process (offscreen platform, set by CTest).
 #pragma once
 

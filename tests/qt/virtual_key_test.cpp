@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // virtual_key_test.cpp - key events to virtual-key codes, and key presses reaching the form.
 #include <gtest/gtest.h>
 

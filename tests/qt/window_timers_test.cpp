@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // window_timers_test.cpp - the form's timer rule on QTimers: no ticks before the show, an
 // unchanged value keeps the running period, 0 and off mean no ticks.
 #include <gtest/gtest.h>

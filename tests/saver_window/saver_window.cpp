@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // saver_window.cpp - a plain X window for the screensaver test: prints its id, then waits to be killed.
 //
 // usage: saver-window WIDTH HEIGHT

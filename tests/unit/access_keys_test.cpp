@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Automatic access keys on the menu's own levels and on small made-up ones.
 #include <gtest/gtest.h>
 

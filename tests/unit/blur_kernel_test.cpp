@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast blur and fade passes against their plain definitions, on every variant this machine runs.
 #include <gtest/gtest.h>
 

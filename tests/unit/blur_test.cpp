@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blur filter, its background border and the frame format check.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Brush style pictures: sizes, spot pixels and the transparent colour.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The popup menu's commands: what each family writes, the radio marks and the timer restarts.
 #include <gtest/gtest.h>
 

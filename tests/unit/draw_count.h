@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // draw_count.h - seeds that give the draws a test needs, and counting the draws a handler made.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The black-out fade.
 #include <gtest/gtest.h>
 

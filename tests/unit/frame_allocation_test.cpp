@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame that cannot be allocated: an error the window survives, never a wrong-sized buffer.
 #include <gtest/gtest.h>
 

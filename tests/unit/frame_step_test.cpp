@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame step: points per tick, ink composition, mirroring, wipe guards, the wrap and the
 // order of random draws.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The off-screen frame: pixel access, lines and fills at and beyond its edges.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzzer's own parts: its steps must replay in zelvik-render, its checks must see a fault.
 #include <gtest/gtest.h>
 

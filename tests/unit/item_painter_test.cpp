@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The owner-drawn menu items: gradients, highlight frame, check box, caption, access-key box, shortcut.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key routing through the menu shortcuts, the shortcut text, the window keys and the mouse.
 #include <gtest/gtest.h>
 

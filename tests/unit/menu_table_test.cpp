@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The popup menu's items: names, captions, shortcuts, groups, tags, looks and marks at start, in order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // recording_canvas.h - a Canvas for tests: records every call and rasterises lines and fills into
 // a small pixel grid so rows and colours can be checked.
 #pragma once

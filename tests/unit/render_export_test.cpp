@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exports of a run: the replay text in PNG dumps, recorded GIF and WebP animations, their errors.
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_files.h - test helpers for zelvik-render's files: a temporary folder and a run of the binary.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picture files of the frame: PPM and PNG decode back to the frame's pixels; writes are all or nothing.
 #include <gtest/gtest.h>
 #include <zlib.h>

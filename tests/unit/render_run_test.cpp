@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing scenarios: the virtual clock's tick order, the state object, closing, and the zelvik-render binary.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvik-render's command line and scripts: what is accepted, and the one message for each fault.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sine, cosine and target motion modes and the drift of their periods.
 #include <gtest/gtest.h>
 

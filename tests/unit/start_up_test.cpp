@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and resize processing on the virtual host.
 #include <gtest/gtest.h>
 

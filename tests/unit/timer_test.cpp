@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timer rule on the virtual clock: same value no restart, a real change restarts the period,
 // interval 0 gives no ticks; the form's timers start at the show.
 #include <gtest/gtest.h>

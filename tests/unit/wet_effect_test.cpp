@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wet effect: drip attempts at random spots and the trailing drip.
 #include <gtest/gtest.h>
 

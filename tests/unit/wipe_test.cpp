@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The periodic clear: Timer3 arms a wipe, Timer4 paints it row by row from top and bottom.
 #include <gtest/gtest.h>
 
