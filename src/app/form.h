@@ -16,6 +16,7 @@
 #include "app/host.h"
 #include "app/random_int.h"
 #include "app/shift_state.h"
+#include "app/worker_pool.h"
 #include "menu/menu_item.h"
 #include "menu/shortcut_text.h"
 
@@ -154,6 +155,8 @@ public:
     MenuItem PopupMenu1;  // the root; its Items are the top level
     ColorDialogState ColorDialog1;
     OemKeyNames KeyNames;  // the keyboard layout's names for the three OEM keys, set by the host
+    // The threads of the whole-frame passes (blur, fade); one until the host gives it more.
+    WorkerPool Workers;
 
     std::int32_t RandomInt(std::int32_t n) { return Random.RandomInt(n); }
 

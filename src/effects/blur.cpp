@@ -31,7 +31,7 @@ void TForm1::BlurFrame()
     const int bytesPerPixel = FrameBytesPerPixel();
     if (bytesPerPixel == 0) return;  // refused: the frame stays as it is, without border
     Frame& frame = State.FrameBitmap;
-    BlurInterior(PassView(frame, bytesPerPixel), bytesPerPixel);
+    BlurInteriorPooled(Workers, PassView(frame, bytesPerPixel), bytesPerPixel);
 
     // The outer ring, never averaged, becomes the background: four segments that each leave out
     // their end point, so a 1 x 1 frame gets no border pixel at all.

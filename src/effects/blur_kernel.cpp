@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/worker_pool.h"
 #include "effects/blur_kernel_detail.h"
 
 namespace zelvik {
@@ -123,6 +124,50 @@ void HalveBytesWith(KernelVariant variant, FrameView frame, int bpp)
 void BlurInterior(FrameView frame, int bpp)
 {
     BlurInteriorWith(BestKernelVariant(), frame, bpp);
+}
+
+namespace {
+
+// Below this many bytes a frame's pass is over before the workers would have woken up.
+constexpr std::ptrdiff_t kPooledBlurMinBytes = 256 * 1024;
+
+}  // namespace
+
+void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    switch (variant) {
+#ifdef ZELVIK_X86_KERNELS
+    case KernelVariant::Avx2: detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads); return;
+    case KernelVariant::Sse2: detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads); return;
+#endif
+    default: BlurInteriorPortable(frame, bpp); return;  // one row after the other: nothing to share
+    }
+}
+
+void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    if (frame.width <= 0 || frame.height <= 0) return;
+    pool.RunRowBlocks(
+        frame.height, frame.stride,
+        [&](int first, int count) {
+            HalveBytesWith(variant, FrameView{frame.bytes + first * frame.stride, frame.width, count, frame.stride},
+                           bpp);
+        },
+        maxThreads);
+}
+
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp)
+{
+    if (pool.ThreadCount() == 1 || frame.stride * frame.height < kPooledBlurMinBytes) {
+        BlurInterior(frame, bpp);
+        return;
+    }
+    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount());
+}
+
+void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp)
+{
+    HalveBytesPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount());
 }
 
 void HalveBytes(FrameView frame, int bpp)

@@ -6,6 +6,8 @@
 
 namespace zelvik {
 
+class WorkerPool;
+
 // Averages every byte of the interior (rows 1..H-2, pixels 1..W-2) in place, top to bottom and
 // left to right: a byte becomes (above + below + left + right) >> 2, where above and left already
 // hold this pass's new values. bpp is the number of bytes per pixel (1..4). Touches only the
@@ -33,5 +35,19 @@ KernelVariant BestKernelVariant();
 // Callers pass only variants for which KernelVariantRuns is true.
 void BlurInteriorWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
 void HalveBytesWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
+
+// The same passes spread over the pool's threads, bit-identical to the ones above for every frame
+// and every number of threads. The blur's bands run as a pipeline, each behind the band above it;
+// the fade splits the rows. Frames too small to gain from more threads run on the calling thread.
+// Allocate nothing.
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel);
+void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel);
+
+// As above with a named variant and without the small-frame shortcut, at most maxThreads threads:
+// for tests and benchmarks. The portable variant runs on the calling thread.
+void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
+                            int maxThreads);
+void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
+                          int maxThreads);
 
 }  // namespace zelvik

@@ -7,6 +7,10 @@
 
 #include "app/frame.h"
 
+namespace zelvik {
+class WorkerPool;
+}
+
 namespace zelvik::detail {
 
 // Blurs pixels first..last (inclusive) of one row, left to right; the left neighbour's new value is
@@ -47,6 +51,8 @@ void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
 void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
 void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
+void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
+void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
 #endif
 
 }  // namespace zelvik::detail

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "effects/band_progress.h"
 #include "effects/blur_kernel_detail.h"
 
 #ifdef ZELVIK_X86_KERNELS
@@ -37,6 +38,29 @@ constexpr int kColumnOfRegister[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3
 // Each band row is its own stream, more than the hardware prefetchers follow: ask for every row's
 // bytes a few chunks ahead (only where a later chunk will load them).
 constexpr int kPrefetchChunks = 4;
+
+// How often a band of a pooled pass tells the band under it how far it is, in chunks: often enough
+// that the band under it trails closely, rarely enough that the two do not fight over the line.
+constexpr int kPublishChunks = 4;
+
+// What a sweep over a band's own rows does between its chunks in a pooled pass: before a chunk,
+// wait until the band above has finished (and read as "below") every pixel of the chunk's first
+// row; after it, publish how far every row of this band is.
+struct SweepGate {
+    BandLink* link = nullptr;  // null: no other band runs at the same time
+    int first = 0;             // lane 0's pixel at step 0
+    int lag = 0;               // how far the band's last lane trails its first
+
+    void BeforeChunk(int chunk) const
+    {
+        if (link != nullptr) link->WaitAbove(first + kChunk * (chunk + 1));
+    }
+    void AfterChunk(int chunk, int chunks) const
+    {
+        if (link != nullptr && ((chunk + 1) % kPublishChunks == 0 || chunk + 1 == chunks))
+            link->Publish(first + kChunk * (chunk + 1) - lag);
+    }
+};
 
 // Where a sweep works: for lane r, the byte of its pixel at the sweep's first step; the 16 bytes
 // whose last one is lane 0's "above" byte at that step; the byte of the last lane's "below" pixel.
@@ -67,9 +91,10 @@ inline void CopyPadded(std::uint8_t* copy, int size, int lead, const std::uint8_
 
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
 // are finished already (the last band of a frame overlaps the one before it): their lanes keep
-// their values and only feed the rows under them.
+// their values and only feed the rows under them. In a pooled pass `link` paces the band behind the
+// one above it; the head and the tail read rows ahead of the sweep, so they wait for more.
 template <class Kernel, int Bpp>
-void BlurBand(FrameView frame, int y0, int frozen)
+void BlurBand(FrameView frame, int y0, int frozen, BandLink* link)
 {
     constexpr int kRows = Kernel::kRows;
     constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
@@ -85,8 +110,10 @@ void BlurBand(FrameView frame, int y0, int frozen)
     constexpr int first = kChunk * kHeadChunks;
     // A chunk also needs the next one loaded (its first steps feed the last ones), all inside the row.
     const int chunks = width - 2 * kChunk >= first ? (width - 2 * kChunk - first) / kChunk + 1 : 0;
+    if (link != nullptr && (chunks == 0 || frozen > 0)) link->WaitAboveComplete();  // whole rows of the band above
     if (chunks == 0) {
         for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
+        if (link != nullptr) link->PublishComplete();
         return;
     }
     {
@@ -105,20 +132,23 @@ void BlurBand(FrameView frame, int y0, int frozen)
             std::memcpy(head[r] + lead, rows[r], kHeadBytes - lead);
             at.lane[r] = head[r] + 2 * Bpp;
         }
+        // The copy of the row above reaches past the pixels the head computes.
+        if (link != nullptr) link->WaitAbove((kEdgeBytes - kAboveFrom + Bpp - 1) / Bpp);
         CopyPadded(headAbove, kEdgeBytes, kAboveFrom, above, Bpp * width);
         CopyPadded(headBelow, kEdgeBytes, kBelowFrom, below, Bpp * width);
         at.above = headAbove;
         at.below = headBelow;
-        Kernel::template Sweep<Bpp>(at, kHeadChunks, frozen, true);
+        Kernel::template Sweep<Bpp>(at, kHeadChunks, frozen, true, SweepGate{});
         for (int r = frozen; r < kRows; ++r)
             std::memcpy(rows[r] + Bpp, at.lane[r] + Bpp * (Kernel::Skew(r) + 1), Bpp * (first - 1 - Kernel::Skew(r)));
+        if (link != nullptr) link->Publish(first - kLag);
     }
 
     SweepRows<kRows> at;
     for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
     at.above = above + Bpp * first - 15;
     at.below = below + Bpp * (first - kLag);
-    Kernel::template Sweep<Bpp>(at, chunks, frozen, false);
+    Kernel::template Sweep<Bpp>(at, chunks, frozen, false, SweepGate{link, first, kLag});
 
     // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
     // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
@@ -131,6 +161,7 @@ void BlurBand(FrameView frame, int y0, int frozen)
     alignas(32) std::uint8_t tail[kRows][kTailBytes];
     alignas(32) std::uint8_t tailAbove[kEdgeBytes];
     alignas(32) std::uint8_t tailBelow[kEdgeBytes];
+    if (link != nullptr) link->WaitAboveComplete();  // the copy of the row above runs to its end
     for (int r = 0; r < kRows; ++r) {
         const int from = end - Kernel::Skew(r) - 2;
         const int count = Bpp * (width - from);
@@ -146,11 +177,12 @@ void BlurBand(FrameView frame, int y0, int frozen)
     std::memset(tailBelow + (Bpp * width - belowFrom), 0, kEdgeBytes - (Bpp * width - belowFrom));
     at.above = tailAbove;
     at.below = tailBelow;
-    Kernel::template Sweep<Bpp>(at, tailChunks, frozen, false);
+    Kernel::template Sweep<Bpp>(at, tailChunks, frozen, false, SweepGate{});
     for (int r = frozen; r < kRows; ++r) {
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
+    if (link != nullptr) link->PublishComplete();
 }
 
 // Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
@@ -161,13 +193,37 @@ int BlurBands(FrameView frame, int y)
 {
     constexpr int kRows = Kernel::kRows;
     const int last = frame.height - 2;
-    for (; y + kRows - 1 <= last; y += kRows) BlurBand<Kernel, Bpp>(frame, y, 0);
+    for (; y + kRows - 1 <= last; y += kRows) BlurBand<Kernel, Bpp>(frame, y, 0, nullptr);
     if (y <= last && last - (kRows - 1) >= 1) {
         const int y0 = last - (kRows - 1);
-        BlurBand<Kernel, Bpp>(frame, y0, y - y0);
+        BlurBand<Kernel, Bpp>(frame, y0, y - y0, nullptr);
         y = last + 1;
     }
     return y;
+}
+
+// The same bands over the pool, each trailing the one above it. The frame must have a band's worth
+// of interior rows (frame.height - 2 >= Kernel::kRows).
+template <class Kernel, int Bpp>
+void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads)
+{
+    constexpr int kRows = Kernel::kRows;
+    const int last = frame.height - 2;
+    const int whole = last / kRows;  // bands from row 1; a shorter rest makes one more, overlapping
+    const int bands = whole + (whole * kRows < last ? 1 : 0);
+    BandRing ring;
+    pool.Run(
+        bands,
+        [&](int band) {
+            BandLink link(ring, band);
+            if (band < whole) {
+                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link);
+            } else {
+                const int y0 = last - (kRows - 1);
+                BlurBand<Kernel, Bpp>(frame, y0, 1 + kRows * whole - y0, &link);
+            }
+        },
+        maxThreads);
 }
 
 // ---------------------------------------------------------------- the parts both instruction sets use
@@ -242,11 +298,11 @@ struct Sse2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen, bool head)
+    static void Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
     {
-        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen));
-        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm_setzero_si128());
-        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen));
+        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
+        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm_setzero_si128(), gate);
+        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
     }
 
     static __m128i FrozenLanes(int frozen)
@@ -257,7 +313,7 @@ struct Sse2Kernel {
     }
 
     template <int Bpp, int kKeep>
-    static void SweepWith(const Rows& at, int chunks, __m128i frozen)
+    static void SweepWith(const Rows& at, int chunks, __m128i frozen, SweepGate gate)
     {
         const __m128i skewPlusOne = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
         constexpr int kColumns = kChunk * Bpp;
@@ -274,6 +330,7 @@ struct Sse2Kernel {
         LoadChunk<Bpp>(at, 0, current);
         for (int chunk = 0; chunk < chunks; ++chunk) {
             const int t0 = kChunk * chunk;
+            gate.BeforeChunk(chunk);
             if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
             LoadChunk<Bpp>(at, t0 + kChunk, next);
 #pragma GCC unroll 16
@@ -300,6 +357,7 @@ struct Sse2Kernel {
                 }
             }
             StoreChunk<Bpp>(at, t0, out);
+            gate.AfterChunk(chunk, chunks);
             __m128i* swap = current;
             current = next;
             next = swap;
@@ -311,6 +369,13 @@ template <int Bpp>
 void BlurSse2(FrameView frame)
 {
     BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, 1), frame.height - 2);
+}
+
+template <int Bpp>
+void BlurSse2Pooled(WorkerPool& pool, FrameView frame, int maxThreads)
+{
+    if (frame.height - 2 >= Sse2Kernel::kRows) BlurBandsPooled<Sse2Kernel, Bpp>(pool, frame, maxThreads);
+    else BlurSse2<Bpp>(frame);
 }
 
 void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
@@ -403,11 +468,11 @@ struct Avx2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen, bool head)
+    static void Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
     {
-        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen));
-        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm256_setzero_si256());
-        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen));
+        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
+        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm256_setzero_si256(), gate);
+        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
     }
 
     static __m256i FrozenLanes(int frozen)
@@ -418,7 +483,7 @@ struct Avx2Kernel {
     }
 
     template <int Bpp, int kKeep>
-    static void SweepWith(const Rows& at, int chunks, __m256i frozen)
+    static void SweepWith(const Rows& at, int chunks, __m256i frozen, SweepGate gate)
     {
         const __m256i skewPlusOne = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,  //
                                                      18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33);
@@ -438,6 +503,7 @@ struct Avx2Kernel {
         LoadChunk<Bpp>(at, 0, current);
         for (int chunk = 0; chunk < chunks; ++chunk) {
             const int t0 = kChunk * chunk;
+            gate.BeforeChunk(chunk);
             if (chunk + kPrefetchChunks < chunks) PrefetchRows<Bpp>(at, t0 + kPrefetchChunks * kChunk);
             LoadChunk<Bpp>(at, t0 + kChunk, next);
 #pragma GCC unroll 16
@@ -470,6 +536,7 @@ struct Avx2Kernel {
                 }
             }
             StoreChunk<Bpp>(at, t0, out);
+            gate.AfterChunk(chunk, chunks);
             __m256i* swap = current;
             current = next;
             next = swap;
@@ -482,6 +549,13 @@ void BlurAvx2(FrameView frame)
 {
     const int y = BlurBands<Avx2Kernel, Bpp>(frame, 1);  // frames under 34 rows: 16-row bands
     BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, y), frame.height - 2);
+}
+
+template <int Bpp>
+void BlurAvx2Pooled(WorkerPool& pool, FrameView frame, int maxThreads)
+{
+    if (frame.height - 2 >= Avx2Kernel::kRows) BlurBandsPooled<Avx2Kernel, Bpp>(pool, frame, maxThreads);
+    else BlurAvx2<Bpp>(frame);
 }
 
 void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)
@@ -523,6 +597,18 @@ void HalveBytesAvx2(FrameView frame, int bpp)
     HalveFrame<HalveSpanAvx2>(frame, bpp);
 }
 
+void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    if (frame.height <= 2 || frame.width <= 2) return;
+    switch (bpp) {
+    case 1: BlurAvx2Pooled<1>(pool, frame, maxThreads); return;
+    case 2: BlurAvx2Pooled<2>(pool, frame, maxThreads); return;
+    case 3: BlurAvx2Pooled<3>(pool, frame, maxThreads); return;
+    case 4: BlurAvx2Pooled<4>(pool, frame, maxThreads); return;
+    default: return;
+    }
+}
+
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -544,6 +630,18 @@ void BlurInteriorSse2(FrameView frame, int bpp)
 void HalveBytesSse2(FrameView frame, int bpp)
 {
     HalveFrame<HalveSpanSse2>(frame, bpp);
+}
+
+void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    if (frame.height <= 2 || frame.width <= 2) return;
+    switch (bpp) {
+    case 1: BlurSse2Pooled<1>(pool, frame, maxThreads); return;
+    case 2: BlurSse2Pooled<2>(pool, frame, maxThreads); return;
+    case 3: BlurSse2Pooled<3>(pool, frame, maxThreads); return;
+    case 4: BlurSse2Pooled<4>(pool, frame, maxThreads); return;
+    default: return;
+    }
 }
 
 }  // namespace zelvik::detail

@@ -10,7 +10,7 @@ void TForm1::Timer2Timer()
 {
     const int bytesPerPixel = FrameBytesPerPixel();
     if (bytesPerPixel == 0) return;  // refused: the check switched the fade off and said why
-    HalveBytes(PassView(State.FrameBitmap, bytesPerPixel), bytesPerPixel);
+    HalveBytesPooled(Workers, PassView(State.FrameBitmap, bytesPerPixel), bytesPerPixel);
 }
 
 }  // namespace zelvik

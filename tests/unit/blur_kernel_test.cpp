@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "app/worker_pool.h"
 #include "effects/blur_kernel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -159,6 +160,104 @@ TEST(FadeKernel, EveryVariantMatchesThePlainPass)
     ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, {3840, 2160}, 3, true);
 }
 
+// ---------------------------------------------------------------- the passes over the pool
+
+// Tiny frames, single rows and columns, widths too narrow for one vector sweep and just wide enough,
+// and interior heights around multiples of the 16- and 32-row bands (whole bands, and a last band
+// that overlaps the one before it).
+constexpr Size kPooledSizes[] = {
+    {0, 0},   {1, 40},  {40, 1},  {2, 2},   {3, 3},   {5, 5},   {17, 9},  {47, 18}, {48, 18},  {79, 34},
+    {80, 34}, {81, 35}, {67, 17}, {67, 18}, {67, 19}, {97, 33}, {97, 34}, {97, 35}, {131, 49}, {131, 50},
+    {131, 51}, {130, 65}, {130, 66}, {130, 67}, {133, 97}, {133, 98}, {201, 99}, {641, 479}, {1001, 130},
+};
+
+std::vector<int> PoolThreadCounts()
+{
+    return {1, 2, 3, 8, PoolThreadCount(nullptr, AvailableThreads())};
+}
+
+using PooledPass = void (*)(KernelVariant, WorkerPool&, FrameView, int, int);
+
+// The pooled pass on `threads` threads gives the bytes of the single-thread pass of the same variant.
+void ExpectSameAsOneThread(PooledPass pooled, Pass single, WorkerPool& pool, KernelVariant variant, Size size, int bpp,
+                           int repeats = 1)
+{
+    const auto seed = static_cast<std::uint32_t>(size.width * 131 + size.height * 7 + bpp);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    single(variant, expected.View(), bpp);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        GuardedFrame actual(size.width, size.height, bpp, true, seed);
+        actual.PoisonGuards();
+        pooled(variant, pool, actual.View(), bpp, pool.ThreadCount());
+        actual.UnpoisonGuards();
+        ASSERT_TRUE(actual.GuardsIntact());
+        ASSERT_TRUE(actual.Bytes() == expected.Bytes()) << "run " << repeat;
+    }
+}
+
+void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
+{
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants())
+            for (int bpp = 1; bpp <= 4; ++bpp)
+                for (Size size : kPooledSizes) {
+                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant) << ", "
+                                                    << size.width << "x" << size.height << ", bpp " << bpp);
+                    ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp);
+                }
+    }
+}
+
+TEST(PooledBlur, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
+{
+    ExpectPooledSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith);
+}
+
+TEST(PooledFade, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
+{
+    ExpectPooledSameAsOneThread(HalveBytesPooledWith, HalveBytesWith);
+}
+
+// Many runs of many bands on more threads than bands can keep busy, to shake out races.
+TEST(PooledBlur, RepeatedRunsStayExact)
+{
+    for (int threads : {3, 8}) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants()) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant));
+            ExpectSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith, pool, variant, {1283, 611}, 3, 15);
+        }
+    }
+}
+
+TEST(PooledBlur, LargeFrames)
+{
+    for (int threads : PoolThreadCounts()) {
+        if (threads == 1) continue;
+        WorkerPool pool(threads);
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        ExpectSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+        ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+    }
+}
+
+// The entry points the form calls: the small-frame shortcut and the pooled path give the same bytes.
+TEST(PooledBlur, TheChosenPathMatchesAtEverySize)
+{
+    WorkerPool pool(4);
+    for (Size size : {Size{160, 160}, Size{640, 480}, Size{1283, 611}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        GuardedFrame expected(size.width, size.height, 3, true, 5);
+        BlurInterior(expected.View(), 3);
+        HalveBytes(expected.View(), 3);
+        GuardedFrame actual(size.width, size.height, 3, true, 5);
+        BlurInteriorPooled(pool, actual.View(), 3);
+        HalveBytesPooled(pool, actual.View(), 3);
+        EXPECT_TRUE(actual.Bytes() == expected.Bytes());
+    }
+}
+
 TEST(BlurKernel, TheChosenPassesAllocateNothing)
 {
     GuardedFrame frame(641, 479, 3, true, 1);
@@ -174,6 +273,14 @@ TEST(BlurKernel, TheChosenPassesAllocateNothing)
     countingAllocations = true;
     BlurInterior(frame.View(), 3);
     HalveBytes(frame.View(), 3);
+    countingAllocations = false;
+    EXPECT_EQ(allocationCount, 0);
+
+    WorkerPool pool(4);  // started before counting: a pass only wakes it
+    allocationCount = 0;
+    countingAllocations = true;
+    BlurInteriorPooled(pool, frame.View(), 3);
+    HalveBytesPooled(pool, frame.View(), 3);
     countingAllocations = false;
     EXPECT_EQ(allocationCount, 0);
 }

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// worker_pool.h - the threads the whole-frame passes share: started once, asleep between passes.
+//
+// The form owns one pool and its host tells it how many threads to use. A pass hands the pool a
+// number of tasks; the calling thread takes part, so a pool of 1 thread runs everything right
+// there, as a plain loop. Tasks are claimed in increasing order and every claimed task is running
+// or done, so a task may wait for a task with a smaller index without ever deadlocking.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zelvik {
+
+// Threads are available where the program is built with them; a WebAssembly build without thread
+// support runs every pass on the calling thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kPoolHasThreads = false;
+#else
+inline constexpr bool kPoolHasThreads = true;
+#endif
+
+class WorkerPool {
+public:
+    static constexpr int kMaxThreads = 64;
+
+    // threads: as SetThreadCount.
+    explicit WorkerPool(int threads = 1);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // The threads a pass may use, the calling thread included, clamped to 1..kMaxThreads (1 where
+    // there are no threads). Starts or stops workers, so hosts call it at start-up, not per tick;
+    // never from inside a task.
+    void SetThreadCount(int threads);
+    int ThreadCount() const { return static_cast<int>(workers_.size()) + 1; }
+
+    // Runs task(0) .. task(count - 1), each exactly once, on the calling thread and on at most
+    // maxThreads - 1 workers, and returns once every one has returned. Tasks must not throw.
+    // Allocates nothing.
+    template <class Task>
+    void Run(int count, Task&& task, int maxThreads = kMaxThreads)
+    {
+        if (count <= 0) return;
+        if (count == 1 || maxThreads <= 1 || workers_.empty()) {
+            for (int i = 0; i < count; ++i) task(i);
+            return;
+        }
+        RunShared(count, TaskRef(task), maxThreads);
+    }
+
+    // Rows 0..rows-1 of rowBytes bytes each, in blocks of about kRowBlockBytes: runs
+    // pass(firstRow, rowCount) once per block over the pool. A pass over less than two blocks runs
+    // on the calling thread alone, so small frames wake no worker.
+    static constexpr std::ptrdiff_t kRowBlockBytes = 256 * 1024;
+    template <class Pass>
+    void RunRowBlocks(int rows, std::ptrdiff_t rowBytes, Pass&& pass, int maxThreads = kMaxThreads)
+    {
+        if (rows <= 0) return;
+        const std::ptrdiff_t perBlock = rowBytes > 0 ? kRowBlockBytes / rowBytes : rows;
+        const int blockRows = static_cast<int>(std::clamp<std::ptrdiff_t>(perBlock, 1, rows));
+        const int blocks = (rows + blockRows - 1) / blockRows;
+        Run(
+            blocks,
+            [&](int block) {
+                const int first = block * blockRows;
+                pass(first, std::min(blockRows, rows - first));
+            },
+            maxThreads);
+    }
+
+private:
+    // A reference to the caller's callable, so that a run allocates nothing.
+    class TaskRef {
+    public:
+        template <class Task>
+        explicit TaskRef(Task& task)
+            : object_(&task), call_([](void* object, int index) { (*static_cast<Task*>(object))(index); })
+        {
+        }
+        void operator()(int index) const { call_(object_, index); }
+
+    private:
+        void* object_;
+        void (*call_)(void*, int);
+    };
+
+    void RunShared(int count, TaskRef task, int maxThreads);
+    void WorkerLoop();
+    void StopWorkers();
+    static void Claim(const TaskRef& task, int count, std::atomic<int>& next);
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;      // workers: a run to join, or the end
+    std::condition_variable finished_;  // the caller: the last worker left the run
+    // The current run, guarded by mutex_ except next_, which hands out the task indexes.
+    const TaskRef* task_ = nullptr;
+    int count_ = 0;
+    int openSeats_ = 0;  // workers that may still join it
+    int inside_ = 0;     // workers in it now
+    std::uint64_t generation_ = 0;
+    bool stopping_ = false;
+    std::atomic<int> next_{0};
+};
+
+// The number of threads a host gives its pool: the ZELVIK_THREADS setting when it is a whole number
+// of at least 1 (capped at WorkerPool::kMaxThreads), otherwise the threads the process may run on,
+// capped at kDefaultThreadCap, where more stop making the passes faster. `setting` may be null.
+inline constexpr int kDefaultThreadCap = 8;
+int PoolThreadCount(const char* setting, int availableThreads);
+
+// The hardware threads this process may run on (its CPU affinity), at least 1. For hosts: the
+// form's logic never asks.
+int AvailableThreads();
+
+}  // namespace zelvik
