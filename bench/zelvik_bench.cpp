@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// zelvik_bench.cpp - timings of the per-tick hot paths at three window sizes, one thread each.
+// zelvik_bench.cpp - timings of the per-tick hot paths at three window sizes.
 //
 // Memcpy of the frame's bytes is measured in the same run as the bandwidth anchor: quote the others
-// as ratios to it. Run with --benchmark_repetitions=5 and read the medians on a busy machine.
+// as ratios to it. Run with --benchmark_repetitions=5 and read the medians on a busy machine. The
+// plain names run on one thread; BlurPool, FadePool, Present and TickAll use the pool the app
+// would start (ZELVIK_THREADS or the hardware threads, capped).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/worker_pool.h"
 #include "headless/virtual_host.h"
 
 #ifdef ZELVIK_BENCH_QT
@@ -74,6 +77,11 @@ void Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 
+int DefaultThreads()
+{
+    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads());
+}
+
 void Blur(benchmark::State& state)
 {
     auto host = MakeHost(state);
@@ -83,6 +91,20 @@ void Blur(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// The blur as the app runs it: the form's pool at the size the app gives it.
+void BlurPool(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
+    for (auto _ : state) {
+        form.BlurFrame();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    state.counters["threads"] = form.Workers.ThreadCount();
 }
 
 // The same blur written the obvious way, one pixel call per neighbour: the baseline.
@@ -122,6 +144,18 @@ void Fade(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
+    for (auto _ : state) {
+        form.Timer2Timer();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+void FadePool(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
     for (auto _ : state) {
         form.Timer2Timer();
         benchmark::ClobberMemory();
@@ -182,7 +216,9 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(Memcpy)->Name("Memcpy")->Apply(Sizes);
 BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
+BENCHMARK(BlurPool)->Name("BlurPool")->Apply(Sizes)->UseRealTime();
 BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
+BENCHMARK(FadePool)->Name("FadePool")->Apply(Sizes)->UseRealTime();
 BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
 BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/worker_pool.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
             return std::cout ? 0 : 1;
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
+        // The threads change how fast a picture comes, never a byte of it.
+        scenario.options.threads = zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads());
         RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
         return 0;
     } catch (const RunError& error) {

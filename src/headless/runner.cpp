@@ -22,6 +22,7 @@ VirtualHostOptions HostOptions(const Options& options)
     host.clientHeight = options.clientHeight;
     host.screenWidth = options.screenWidth;
     host.screenHeight = options.screenHeight;
+    host.threads = options.threads;
     return host;
 }
 

@@ -80,6 +80,7 @@ struct Options {
     std::optional<std::uint32_t> seed;  // unset: the caller reads the real clock
     std::vector<std::string> scripts;
     std::optional<std::string> statePath;  // "-" is standard output
+    int threads = 1;  // the pool's threads; the program sets it from ZELVIK_THREADS or the machine
 };
 
 struct Scenario {

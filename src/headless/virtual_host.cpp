@@ -15,6 +15,7 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
       form_(*this)
 {
     caption_ = form_.Caption();
+    form_.Workers.SetThreadCount(options.threads);
 }
 
 void VirtualHost::Start(std::uint32_t seedMilliseconds)

@@ -21,6 +21,7 @@ struct VirtualHostOptions {
     int clientHeight = 160;
     int screenWidth = 1024;
     int screenHeight = 768;
+    int threads = 1;  // the form's pool: 1 runs every pass on the calling thread
 };
 
 struct RecordedMessage {
@@ -47,6 +48,8 @@ public:
     std::uint64_t Now() const { return now_; }
     // Called at each tick just before its handler, with Now() at the tick's due time.
     void SetTickObserver(std::function<void(TimerId)> observer) { tickObserver_ = std::move(observer); }
+    // Called at each PresentFrame with the frame to show (benchmarks hand it to a real presenter).
+    void SetPresentObserver(std::function<void(const Frame&)> observer) { presentObserver_ = std::move(observer); }
 
     // Window-system events, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
@@ -77,7 +80,11 @@ public:
     void SetHeight(int height) override;
     ScreenSize PrimaryScreen() const override { return {screenWidth_, screenHeight_}; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
-    void PresentFrame(const Frame&) override { ++presents_; }
+    void PresentFrame(const Frame& frame) override
+    {
+        ++presents_;
+        if (presentObserver_) presentObserver_(frame);
+    }
     void Close() override { closeRequested_ = true; }
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowErrorBox(const std::string& message) override;
@@ -106,6 +113,7 @@ private:
     std::optional<Colour> colorAnswer_;
     std::vector<RecordedMessage> messages_;
     std::function<void(TimerId)> tickObserver_;
+    std::function<void(const Frame&)> presentObserver_;
     TForm1 form_;  // last: it is built on the host above and destroyed before it
 };
 

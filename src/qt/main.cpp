@@ -4,9 +4,12 @@
 #include <QDateTime>
 #include <QIcon>
 
+#include <cstdlib>
+
 #include "qt/desktop_session.h"
 #include "qt/leak_suppressions.h"
 #include "qt/main_window.h"
+#include "app/worker_pool.h"
 #include "qt/settings_off_disk.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
 
     zelvik::MainWindow window;
     window.setWindowIcon(icon);
+    window.Form().Workers.SetThreadCount(zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads()));
     window.Start(MillisecondsSinceMidnightUtc());
     if (window.isVisible()) QApplication::exec();
     window.Destroy();

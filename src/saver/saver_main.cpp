@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/worker_pool.h"
 #include "saver/saver_options.h"
 #include "saver/x11_host.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
 
     try {
         X11Host host(options);
+        host.Form().Workers.SetThreadCount(PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads()));
         host.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()), options.settings);
         return host.Run(stopRequested);
     } catch (const std::exception& error) {

@@ -182,13 +182,16 @@ void X11Host::PresentFrame(const Frame& frame)
 
     const std::uint8_t* source = frame.Bytes();
     if (fastPixels_) {
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* in = source + y * frame.Stride();
-            auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data() + y * image_->bytes_per_line);
-            for (int x = 0; x < width; ++x, in += 3)
-                out[x] = (std::uint32_t{in[0]} << shiftBlue_) | (std::uint32_t{in[1]} << shiftGreen_) |
-                         (std::uint32_t{in[2]} << shiftRed_);
-        }
+        // Rows are independent: a big screen's conversion is shared by the form's pool.
+        form_.Workers.RunRowBlocks(height, frame.Stride(), [&](int first, int count) {
+            for (int y = first; y < first + count; ++y) {
+                const std::uint8_t* in = source + y * frame.Stride();
+                auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data() + y * image_->bytes_per_line);
+                for (int x = 0; x < width; ++x, in += 3)
+                    out[x] = (std::uint32_t{in[0]} << shiftBlue_) | (std::uint32_t{in[1]} << shiftGreen_) |
+                             (std::uint32_t{in[2]} << shiftRed_);
+            }
+        });
     } else {
         auto place = [](unsigned value, int shift) -> unsigned long {
             return shift >= 0 ? static_cast<unsigned long>(value) << shift : value >> -shift;
