@@ -199,9 +199,10 @@ void Present(benchmark::State& state)
     QImage backing(frame.Width(), frame.Height(), QImage::Format_RGB32);
     backing.fill(Qt::black);
     FramePresenter presenter;
+    WorkerPool pool(DefaultThreads());
     for (auto _ : state) {
         QPainter painter(&backing);
-        presenter.Paint(painter, frame);
+        presenter.Paint(painter, frame, pool);
         painter.end();
         benchmark::ClobberMemory();
     }

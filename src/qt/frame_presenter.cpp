@@ -2,9 +2,14 @@
 // frame_presenter.cpp - the frame converted to 32-bit pixels with byte shuffles and drawn in one go.
 //
 // Window backing stores are 32-bit; letting Qt draw a 24-bit image means a conversion inside the
-// draw (spread over threads). When the painter paints into an image of such a format (the raster
-// backing store), the frame is converted straight into it; otherwise into a kept image of that
-// format, which leaves the draw a plain row copy.
+// draw. When the painter is the raster engine painting into an image of such a format (the raster
+// backing store, a grab into a pixmap), the frame is converted straight into it: one pass instead
+// of a conversion and a copy. That write happens between beginNativePainting() and
+// endNativePainting(), the painter's documented bracket for drawing on its device behind its
+// back, and only where drawImage would have put the same pixels: the painter's state must leave an
+// opaque image unchanged, and only the part inside the target, the system clip (the region being
+// repainted) and the painter's clip is written. Anything else goes through a kept image of the
+// same format and drawImage, which leaves the draw a plain row copy.
 #include "qt/frame_presenter.h"
 
 #include <QPaintEngine>
@@ -19,6 +24,7 @@
 #endif
 
 #include "app/frame.h"
+#include "app/worker_pool.h"
 
 namespace zelvik {
 
@@ -128,58 +134,99 @@ void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::
     }
 }
 
+void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std::uint8_t* source,
+                             std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
+                             int width, int height)
+{
+    pool.RunRowBlocks(height, std::ptrdiff_t{4} * width, [&](int first, int count) {
+        ConvertBgrToRgb32(variant, source + first * sourceStride, sourceStride, destination + first * destinationStride,
+                          destinationStride, width, count);
+    });
+}
+
 namespace {
 
-// The painter's own target, when the frame can be written straight into it: an image (a raster
-// backing store, or a plain QImage) of a 32-bit opaque-compatible format, reached through a plain
-// whole-pixel translation of device pixels (on a scaled image, the painter has undone the scale).
-// Null otherwise.
-QImage* DirectTarget(QPainter& painter, int& dx, int& dy)
+// Where drawImage(0, 0) of an opaque image would land on the painter's device, when the frame may
+// be written there directly: the device's image and the device pixels to write. Null otherwise.
+struct DirectTarget {
+    QImage* image = nullptr;
+    QRegion area;
+    QPoint offset;  // device position of frame pixel (0, 0)
+};
+
+DirectTarget FindDirectTarget(QPainter& painter, const QRect& frameRect)
 {
     QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+    // The raster engine draws at once into the image's memory; other engines keep their own
+    // pipelines (OpenGL, PDF, a picture) and must be handed the image.
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return {};
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return {};
     QImage* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied &&
         image->format() != QImage::Format_ARGB32)
-        return nullptr;
+        return {};
+    // The engine made the image's pixels its own when painting began (and QImage deep-copies an
+    // image a painter is active on instead of sharing it), so bits() is the painter's memory.
+    // Should the image be shared all the same, bits() would copy it away from the painter.
+    if (!image->isDetached()) return {};
+    // An opaque image drawn at full opacity in these modes replaces the pixels under it.
+    if (painter.opacity() != 1.0) return {};
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return {};
+    // Whole device pixels only: on a scaled image the painter must have undone the scale.
     const QTransform transform = painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate) return nullptr;
-    dx = static_cast<int>(transform.dx());
-    dy = static_cast<int>(transform.dy());
-    if (dx != transform.dx() || dy != transform.dy()) return nullptr;
-    return image;
+    if (transform.type() > QTransform::TxTranslate) return {};
+    const QPoint offset(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (offset.x() != transform.dx() || offset.y() != transform.dy()) return {};
+
+    QRegion area(frameRect.translated(offset) & image->rect());
+    const QRegion system = engine->systemClip();  // device pixels; empty when not in use
+    if (!system.isEmpty()) area &= system;
+    if (painter.hasClipping()) area &= transform.map(painter.clipRegion());
+    return {image, area, offset};
 }
 
 }  // namespace
 
-void FramePresenter::Paint(QPainter& painter, const Frame& frame)
+void FramePresenter::Paint(QPainter& painter, const Frame& frame, WorkerPool& pool)
 {
+    wroteDirectly_ = false;
     const int width = frame.Width();
     const int height = frame.Height();
     if (width <= 0 || height <= 0) return;
+    const ConvertVariant variant = BestConvertVariant();
 
-    // Straight into the target: one pass instead of a conversion and a copy. Only the part of the
-    // frame inside the target and the painter's clip is written.
-    int dx = 0, dy = 0;
-    if (QImage* target = DirectTarget(painter, dx, dy)) {
-        QRect area = QRect(dx, dy, width, height) & target->rect();
-        if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect().translated(dx, dy);
-        if (area.isEmpty()) return;
-        const std::ptrdiff_t stride = target->bytesPerLine();
-        std::uint8_t* to = target->bits() + area.top() * stride + std::ptrdiff_t{4} * area.left();
-        const std::uint8_t* from =
-            frame.Bytes() + (area.top() - dy) * frame.Stride() + std::ptrdiff_t{3} * (area.left() - dx);
-        ConvertBgrToRgb32(BestConvertVariant(), from, frame.Stride(), to, stride, area.width(), area.height());
+    const DirectTarget target = FindDirectTarget(painter, QRect(0, 0, width, height));
+    if (target.image != nullptr) {
+        painter.beginNativePainting();
+        const std::ptrdiff_t stride = target.image->bytesPerLine();
+        std::uint8_t* pixels = target.image->bits();
+        for (const QRect& rect : target.area) {
+            const QPoint from = rect.topLeft() - target.offset;
+            ConvertBgrToRgb32Pooled(pool, variant,
+                                    frame.Bytes() + from.y() * frame.Stride() + std::ptrdiff_t{3} * from.x(),
+                                    frame.Stride(), pixels + rect.top() * stride + std::ptrdiff_t{4} * rect.left(),
+                                    stride, rect.width(), rect.height());
+        }
+        painter.endNativePainting();
+        wroteDirectly_ = true;
         return;
     }
 
+    // Blending modes and opacity are drawImage's business, on the frame itself.
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (painter.opacity() != 1.0 ||
+        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)) {
+        painter.drawImage(0, 0, QImage(frame.Bytes(), width, height, frame.Stride(), QImage::Format_BGR888));
+        return;
+    }
     if (image_.width() != width || image_.height() != height) {
         image_ = QImage(width, height, QImage::Format_RGB32);
         if (image_.isNull()) return;  // out of memory: nothing is shown this time
     }
-    ConvertBgrToRgb32(BestConvertVariant(), frame.Bytes(), frame.Stride(), image_.bits(), image_.bytesPerLine(),
-                      width, height);
+    ConvertBgrToRgb32Pooled(pool, variant, frame.Bytes(), frame.Stride(), image_.bits(), image_.bytesPerLine(), width,
+                            height);
     painter.drawImage(0, 0, image_);
 }
 

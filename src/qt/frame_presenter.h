@@ -12,6 +12,7 @@ class QPainter;
 namespace zelvik {
 
 class Frame;
+class WorkerPool;
 
 // The instruction sets the pixel conversion comes in; Paint picks the best this processor runs.
 enum class ConvertVariant {
@@ -28,15 +29,26 @@ ConvertVariant BestConvertVariant();
 // 4 * width bytes of each destination row. The variant must be one that runs.
 void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
                        std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height);
+// The same, its rows shared by the pool's threads; the same bytes.
+void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std::uint8_t* source,
+                             std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
+                             int width, int height);
 
 class FramePresenter {
 public:
-    // Draws the frame's W x H pixels unscaled at (0, 0), as drawImage would: converted straight into
-    // the painter's 32-bit target image when the painter allows it, else through a kept image.
-    void Paint(QPainter& painter, const Frame& frame);
+    // Draws the frame's W x H pixels unscaled at (0, 0), exactly as drawImage of the frame would,
+    // converting on the pool's threads. Where the painter is the raster engine on a plain 32-bit
+    // image, with nothing in its state that changes an opaque image's pixels (a whole-pixel
+    // translation, full opacity, a source or source-over mode), the frame is converted straight
+    // into that image, inside the painter's clip; otherwise into a kept image that is then drawn.
+    void Paint(QPainter& painter, const Frame& frame, WorkerPool& pool);
+
+    // True when the last Paint wrote straight into the painter's image (for tests).
+    bool WroteDirectly() const { return wroteDirectly_; }
 
 private:
     QImage image_;  // reused between calls; reallocated only when the frame size changes
+    bool wroteDirectly_ = false;
 };
 
 }  // namespace zelvik

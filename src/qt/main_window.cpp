@@ -246,7 +246,7 @@ void MainWindow::paintEvent(QPaintEvent*)
 
 void MainWindow::DrawFrame(const Frame& frame)
 {
-    presenter_.Paint(*painter_, frame);
+    presenter_.Paint(*painter_, frame, form_.Workers);
     // Client pixels the frame does not cover keep the black background.
     const QSize device = DeviceClientSize();
     const int deviceWidth = device.width();
