@@ -42,6 +42,7 @@ int main(int argc, char** argv)
 
     zelvik::MainWindow window;
     window.setWindowIcon(icon);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--stats"))) window.EnableStats();
     window.Form().Workers.SetThreadCount(zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads()));
     window.Start(MillisecondsSinceMidnightUtc());
     if (window.isVisible()) QApplication::exec();

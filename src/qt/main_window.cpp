@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -59,9 +60,7 @@ QRect DesktopRect()
 }  // namespace
 
 MainWindow::MainWindow()
-    : timers_([this](TimerId id) {
-          if (!closed_) form_.Guarded([&] { form_.TimerTick(id); });
-      }),
+    : timers_([this](TimerId id) { Tick(id); }),
       form_(*this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -84,6 +83,42 @@ MainWindow::MainWindow()
     keys_.OnLayoutChange([this] { form_.KeyNames = keys_.KeyNames(); });
     framePoll_.setInterval(2);
     connect(&framePoll_, &QTimer::timeout, this, &MainWindow::CentreWhenFramed);
+    statsTimer_.setInterval(1000);
+    statsTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&statsTimer_, &QTimer::timeout, this, &MainWindow::PrintStats);
+}
+
+void MainWindow::Tick(TimerId id)
+{
+    if (closed_) return;
+    if (!statsOn_ || id != TimerId::Timer1) {
+        form_.Guarded([&] { form_.TimerTick(id); });
+        return;
+    }
+    QElapsedTimer step;
+    step.start();
+    form_.Guarded([&] { form_.TimerTick(id); });
+    stats_.AddTick(static_cast<double>(step.nsecsElapsed()) * 1e-6);
+}
+
+void MainWindow::EnableStats()
+{
+    if (statsOn_) return;
+    statsOn_ = true;
+    statsClock_.start();
+    statsCpu_ = ProcessCpuSeconds();
+    statsTimer_.start();
+}
+
+void MainWindow::PrintStats()
+{
+    const double cpu = ProcessCpuSeconds();
+    const double elapsed = static_cast<double>(statsClock_.nsecsElapsed()) * 1e-9;
+    statsClock_.restart();
+    const std::string line = stats_.TakeLine(elapsed, cpu - statsCpu_);
+    statsCpu_ = cpu;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 MainWindow::~MainWindow() = default;

@@ -14,6 +14,7 @@
 #include "app/form.h"
 #include "app/host.h"
 #include "qt/frame_presenter.h"
+#include "qt/tick_stats.h"
 #include "qt/virtual_key.h"
 #include "qt/window_timers.h"
 
@@ -37,6 +38,10 @@ public:
     // manager has framed the window, and the timers start.
     void Start(std::uint32_t millisecondsSinceMidnightUtc);
     void Destroy();  // FormDestroy, once, after the event loop
+
+    // Once a second, one line on standard error: frame steps in that second, the median and 99th
+    // percentile of the step's time (the present included) and the process's CPU share of one core.
+    void EnableStats();
 
     // The client area in device pixels: the frame is drawn one frame pixel to one device pixel.
     // Outer bounds and the screen stay in the window system's own (logical) units.
@@ -75,6 +80,8 @@ private:
     void CentreWhenFramed();
     void DrawFrame(const Frame& frame);
     void MouseDown(QMouseEvent* event, ShiftState extra);
+    void Tick(TimerId id);
+    void PrintStats();
 
     KeyTranslator keys_;
     WindowTimers timers_;
@@ -85,6 +92,11 @@ private:
     const Frame* presenting_ = nullptr;  // the frame PresentFrame asked to show, while it repaints
     QSize handledSize_;  // the device client size FormResize last ran for
     QTimer framePoll_;
+    QTimer statsTimer_;
+    bool statsOn_ = false;
+    TickStats stats_;
+    QElapsedTimer statsClock_;
+    double statsCpu_ = 0.0;  // the process's CPU seconds at the last line
     QElapsedTimer shownFor_;
     bool closed_ = false;
     bool destroyed_ = false;
