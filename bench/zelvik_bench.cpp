@@ -208,6 +208,30 @@ void Present(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
+
+// One whole frame step as the app runs it at the top rate with every whole-frame effect: blur,
+// wet "&high", "&Crazy" motion and the conversion into the window's 32-bit backing image, on the
+// form's pool.
+void TickAll(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
+    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host->Click(item);
+    const Frame& frame = form.State.FrameBitmap;
+    QImage backing(frame.Width(), frame.Height(), QImage::Format_RGB32);
+    backing.fill(Qt::black);
+    FramePresenter presenter;
+    host->SetPresentObserver([&](const Frame& shown) {
+        QPainter painter(&backing);
+        presenter.Paint(painter, shown, form.Workers);
+    });
+    for (auto _ : state) {
+        form.Timer1Timer();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+}
 #endif
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -223,7 +247,8 @@ BENCHMARK(FadePool)->Name("FadePool")->Apply(Sizes)->UseRealTime();
 BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
 BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT
-BENCHMARK(Present)->Name("Present")->Apply(Sizes);
+BENCHMARK(Present)->Name("Present")->Apply(Sizes)->UseRealTime();
+BENCHMARK(TickAll)->Name("TickAll")->Apply(Sizes)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
 

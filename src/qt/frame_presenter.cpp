@@ -41,32 +41,52 @@ void ConvertRowPortable(const std::uint8_t* source, std::uint8_t* destination, i
 
 #ifdef ZELVIK_X86_CONVERT
 
+// The pixels before the first one whose word starts on an `alignment`-byte boundary: streaming
+// stores need aligned addresses. None when the row's words are not even 4-byte aligned (then the
+// row is written with plain stores).
+int PixelsBeforeAligned(const std::uint8_t* destination, int width, std::uintptr_t alignment)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(destination);
+    if (address % 4 != 0) return 0;
+    return std::min(width, static_cast<int>(((alignment - address % alignment) % alignment) / 4));
+}
+
 // Four pixels: bytes 0..11 of the source into four words, the fourth byte of each set to 0xFF.
+// Streaming stores bypass the caches: the window's image is not read back, and a big one would
+// otherwise push the frame out of the cache and cost a read of every line it writes.
+template <bool kStream>
 __attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* source, std::uint8_t* destination,
                                                      int width)
 {
     const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
-    int x = 0;
+    const bool stream = kStream && reinterpret_cast<std::uintptr_t>(destination) % 4 == 0;
+    const auto store = [stream](__m128i* at, __m128i v) {
+        if (stream) _mm_stream_si128(at, v);
+        else _mm_storeu_si128(at, v);
+    };
+    int x = stream ? PixelsBeforeAligned(destination, width, 16) : 0;
+    ConvertRowPortable(source, destination, 0, x);
     // A 16-byte load serves 4 pixels (12 bytes), so it must end inside the row.
     for (; std::ptrdiff_t{3} * x + 36 + 16 <= bytes; x += 16) {
         const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
         __m128i* q = reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x);
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * k));
-            _mm_storeu_si128(q + k, _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+            store(q + k, _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
         }
     }
     for (; std::ptrdiff_t{3} * x + 16 <= bytes; x += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + std::ptrdiff_t{3} * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x),
-                         _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+        store(reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x),
+              _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
     }
     ConvertRowPortable(source, destination, x, width);
 }
 
 // Eight pixels: one 32-byte load, its words 3..6 moved to the upper half, then the same shuffle in both halves.
+template <bool kStream>
 __attribute__((target("avx2"))) void ConvertRowAvx2(const std::uint8_t* source, std::uint8_t* destination, int width)
 {
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
@@ -74,20 +94,25 @@ __attribute__((target("avx2"))) void ConvertRowAvx2(const std::uint8_t* source, 
     const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
-    int x = 0;
+    const bool stream = kStream && reinterpret_cast<std::uintptr_t>(destination) % 4 == 0;
+    const auto store = [stream](__m256i* at, __m256i v) __attribute__((target("avx2"))) {
+        if (stream) _mm256_stream_si256(at, v);
+        else _mm256_storeu_si256(at, v);
+    };
+    int x = stream ? PixelsBeforeAligned(destination, width, 32) : 0;
+    ConvertRowPortable(source, destination, 0, x);
     for (; std::ptrdiff_t{3} * x + 72 + 32 <= bytes; x += 32) {
         const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
         __m256i* q = reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x);
         for (int k = 0; k < 4; ++k) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 24 * k));
-            _mm256_storeu_si256(q + k,
-                                _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
+            store(q + k, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
         }
     }
     for (; std::ptrdiff_t{3} * x + 32 <= bytes; x += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + std::ptrdiff_t{3} * x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x),
-                            _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
+        store(reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x),
+              _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
     }
     ConvertRowPortable(source, destination, x, width);
 }
@@ -119,32 +144,45 @@ ConvertVariant BestConvertVariant()
 }
 
 void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
-                       std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height)
+                       std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height,
+                       ConvertStores stores)
 {
+    const bool stream = stores == ConvertStores::Streaming;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = source + y * sourceStride;
         std::uint8_t* to = destination + y * destinationStride;
         switch (variant) {
 #ifdef ZELVIK_X86_CONVERT
-        case ConvertVariant::Avx2: ConvertRowAvx2(from, to, width); break;
-        case ConvertVariant::Ssse3: ConvertRowSsse3(from, to, width); break;
+        case ConvertVariant::Avx2:
+            if (stream) ConvertRowAvx2<true>(from, to, width);
+            else ConvertRowAvx2<false>(from, to, width);
+            break;
+        case ConvertVariant::Ssse3:
+            if (stream) ConvertRowSsse3<true>(from, to, width);
+            else ConvertRowSsse3<false>(from, to, width);
+            break;
 #endif
         default: ConvertRowPortable(from, to, 0, width); break;
         }
     }
+#ifdef ZELVIK_X86_CONVERT
+    if (stream) _mm_sfence();  // the streamed lines reach memory before anyone is told they are done
+#endif
 }
 
 void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std::uint8_t* source,
                              std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
-                             int width, int height)
+                             int width, int height, ConvertStores stores)
 {
     pool.RunRowBlocks(height, std::ptrdiff_t{4} * width, [&](int first, int count) {
         ConvertBgrToRgb32(variant, source + first * sourceStride, sourceStride, destination + first * destinationStride,
-                          destinationStride, width, count);
+                          destinationStride, width, count, stores);
     });
 }
 
 namespace {
+
+constexpr std::int64_t kStreamingBytes = 8 * 1024 * 1024;
 
 // Where drawImage(0, 0) of an opaque image would land on the painter's device, when the frame may
 // be written there directly: the device's image and the device pixels to write. Null otherwise.
@@ -196,6 +234,9 @@ void FramePresenter::Paint(QPainter& painter, const Frame& frame, WorkerPool& po
     const int height = frame.Height();
     if (width <= 0 || height <= 0) return;
     const ConvertVariant variant = BestConvertVariant();
+    // A window image of more than a few megabytes is not kept in the cache anyway.
+    const ConvertStores stores = std::int64_t{4} * width * height >= kStreamingBytes ? ConvertStores::Streaming
+                                                                                     : ConvertStores::Cached;
 
     const DirectTarget target = FindDirectTarget(painter, QRect(0, 0, width, height));
     if (target.image != nullptr) {
@@ -207,7 +248,7 @@ void FramePresenter::Paint(QPainter& painter, const Frame& frame, WorkerPool& po
             ConvertBgrToRgb32Pooled(pool, variant,
                                     frame.Bytes() + from.y() * frame.Stride() + std::ptrdiff_t{3} * from.x(),
                                     frame.Stride(), pixels + rect.top() * stride + std::ptrdiff_t{4} * rect.left(),
-                                    stride, rect.width(), rect.height());
+                                    stride, rect.width(), rect.height(), stores);
         }
         painter.endNativePainting();
         wroteDirectly_ = true;
@@ -226,7 +267,7 @@ void FramePresenter::Paint(QPainter& painter, const Frame& frame, WorkerPool& po
         if (image_.isNull()) return;  // out of memory: nothing is shown this time
     }
     ConvertBgrToRgb32Pooled(pool, variant, frame.Bytes(), frame.Stride(), image_.bits(), image_.bytesPerLine(), width,
-                            height);
+                            height, stores);
     painter.drawImage(0, 0, image_);
 }
 

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -58,12 +59,17 @@ TEST(FramePresenter, EveryConversionVariantGivesOpaqueRgbWords)
             }
             EXPECT_EQ(wrong, 0);
 
-            // Over the pool: the same bytes, the guards kept.
+            // Over the pool, and streamed past the caches (rows starting at every alignment): the same
+            // bytes, the guards kept.
             WorkerPool pool(3);
-            std::vector<std::uint8_t> pooled(size.height * destinationStride, 0x5A);
-            ConvertBgrToRgb32Pooled(pool, variant, source.data(), sourceStride, pooled.data(), destinationStride,
-                                    size.width, size.height);
-            EXPECT_TRUE(pooled == destination);
+            for (ConvertStores stores : {ConvertStores::Cached, ConvertStores::Streaming})
+                for (int offset : {0, 4, 8, 12, 20, 1}) {
+                    std::vector<std::uint8_t> other(size.height * destinationStride + 32, 0x5A);
+                    ConvertBgrToRgb32Pooled(pool, variant, source.data(), sourceStride, other.data() + offset,
+                                            destinationStride, size.width, size.height, stores);
+                    EXPECT_TRUE(std::equal(destination.begin(), destination.end(), other.begin() + offset))
+                        << "offset " << offset << (stores == ConvertStores::Streaming ? ", streamed" : "");
+                }
         }
     }
 }
