@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
 # unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
-# core with its unit, scenario and fuzz tests once more under the sanitizers, and libFuzzer over
-# zelvik-render's input (clang).
+# core with its unit, scenario and fuzz tests once more under the sanitizers, the unit and scenario
+# tests under ThreadSanitizer, and libFuzzer over zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -22,6 +22,15 @@ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$sanitize" -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" -L 'unit|fuzz'
+
+# Once more under ThreadSanitizer, without Qt: the worker pool, the pooled blur, fade and scenarios
+# on several threads, and every other unit and scenario test. Any report fails the run.
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZELVIK_TSAN=ON -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$tsan" -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L unit
 
 # libFuzzer over zelvik-render's command line and scripts; it needs clang.
 if command -v clang++ >/dev/null; then
