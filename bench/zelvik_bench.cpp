@@ -239,16 +239,23 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(Memcpy)->Name("Memcpy")->Apply(Sizes);
+// The pooled paths also at 7680x4320, where the frame no longer fits in the caches.
+void SizesUpTo8K(benchmark::internal::Benchmark* b)
+{
+    Sizes(b);
+    b->Args({7680, 4320});
+}
+
+BENCHMARK(Memcpy)->Name("Memcpy")->Apply(SizesUpTo8K);
 BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
-BENCHMARK(BlurPool)->Name("BlurPool")->Apply(Sizes)->UseRealTime();
+BENCHMARK(BlurPool)->Name("BlurPool")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
-BENCHMARK(FadePool)->Name("FadePool")->Apply(Sizes)->UseRealTime();
+BENCHMARK(FadePool)->Name("FadePool")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
 BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT
-BENCHMARK(Present)->Name("Present")->Apply(Sizes)->UseRealTime();
-BENCHMARK(TickAll)->Name("TickAll")->Apply(Sizes)->UseRealTime();
+BENCHMARK(Present)->Name("Present")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(TickAll)->Name("TickAll")->Apply(SizesUpTo8K)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
 
