@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <thread>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 #endif
 
@@ -43,7 +43,7 @@ public:
         const std::atomic<std::uint64_t>& slot = Slot(band);
         for (int spins = 0; (seen = slot.load(std::memory_order_acquire)) < target; ++spins) {
             if (spins < 512) {
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
                 _mm_pause();
 #endif
             } else {

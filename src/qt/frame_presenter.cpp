@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
