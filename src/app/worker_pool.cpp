@@ -66,7 +66,9 @@ void WorkerPool::RunShared(int count, TaskRef task, int maxThreads)
         next_.store(0, std::memory_order_relaxed);
         ++generation_;
     }
-    for (int i = 0; i < helpers; ++i) wake_.notify_one();
+    // One call wakes them all when all are wanted; each wake-up costs the caller a system call.
+    if (helpers == static_cast<int>(workers_.size())) wake_.notify_all();
+    else for (int i = 0; i < helpers; ++i) wake_.notify_one();
     Claim(task, count, next_);
     // Every index is handed out: close the run to late risers and wait for those still in it.
     std::unique_lock<std::mutex> lock(mutex_);

@@ -56,15 +56,21 @@ public:
         RunShared(count, TaskRef(task), maxThreads);
     }
 
-    // Rows 0..rows-1 of rowBytes bytes each, in blocks of about kRowBlockBytes: runs
-    // pass(firstRow, rowCount) once per block over the pool. A pass over less than two blocks runs
-    // on the calling thread alone, so small frames wake no worker.
+    // Rows 0..rows-1 of rowBytes bytes each, in blocks of about blockBytes: runs
+    // pass(firstRow, rowCount) once per block over the pool. Under pooledFrom bytes in all, waking
+    // the workers would cost more than they save: the calling thread does it alone, in one block.
     static constexpr std::ptrdiff_t kRowBlockBytes = 256 * 1024;
+    static constexpr std::ptrdiff_t kPooledRowBytes = 2 * 1024 * 1024;
     template <class Pass>
-    void RunRowBlocks(int rows, std::ptrdiff_t rowBytes, Pass&& pass, int maxThreads = kMaxThreads)
+    void RunRowBlocks(int rows, std::ptrdiff_t rowBytes, Pass&& pass, int maxThreads = kMaxThreads,
+                      std::ptrdiff_t pooledFrom = kPooledRowBytes, std::ptrdiff_t blockBytes = kRowBlockBytes)
     {
         if (rows <= 0) return;
-        const std::ptrdiff_t perBlock = rowBytes > 0 ? kRowBlockBytes / rowBytes : rows;
+        if (rowBytes * rows < pooledFrom) {
+            pass(0, rows);
+            return;
+        }
+        const std::ptrdiff_t perBlock = rowBytes > 0 ? blockBytes / rowBytes : rows;
         const int blockRows = static_cast<int>(std::clamp<std::ptrdiff_t>(perBlock, 1, rows));
         const int blocks = (rows + blockRows - 1) / blockRows;
         Run(

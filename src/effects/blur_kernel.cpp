@@ -144,7 +144,10 @@ void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView f
     }
 }
 
-void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+namespace {
+
+void HalveRowBlocks(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads,
+                    std::ptrdiff_t pooledFrom, std::ptrdiff_t blockBytes)
 {
     if (frame.width <= 0 || frame.height <= 0) return;
     pool.RunRowBlocks(
@@ -153,7 +156,15 @@ void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView fra
             HalveBytesWith(variant, FrameView{frame.bytes + first * frame.stride, frame.width, count, frame.stride},
                            bpp);
         },
-        maxThreads);
+        maxThreads, pooledFrom, blockBytes);
+}
+
+}  // namespace
+
+void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    // Blocks of a few rows even on small frames, so that every split is exercised.
+    HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096);
 }
 
 void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp)
@@ -167,7 +178,8 @@ void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp)
 
 void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp)
 {
-    HalveBytesPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount());
+    HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), WorkerPool::kPooledRowBytes,
+                   WorkerPool::kRowBlockBytes);
 }
 
 void HalveBytes(FrameView frame, int bpp)

@@ -112,8 +112,10 @@ TEST(WorkerPool, RowBlocksCoverEveryRowOnce)
         int wrong = 0;
         for (const auto& r : rows) wrong += r.load() != 1;
         EXPECT_EQ(wrong, 0) << c.rows << " rows of " << c.rowBytes;
-        // Each block is about kRowBlockBytes, never less than a row.
-        if (c.rows > 0 && c.rowBytes > 0) {
+        // Each block is about kRowBlockBytes, never less than a row; a small pass is one block.
+        if (c.rows > 0 && c.rowBytes * c.rows < WorkerPool::kPooledRowBytes) {
+            EXPECT_EQ(blocks.load(), 1) << c.rows << " rows of " << c.rowBytes;
+        } else if (c.rows > 0 && c.rowBytes > 0) {
             const std::ptrdiff_t perBlock = std::max<std::ptrdiff_t>(WorkerPool::kRowBlockBytes / c.rowBytes, 1);
             EXPECT_EQ(blocks.load(), (c.rows + perBlock - 1) / perBlock) << c.rows << " rows of " << c.rowBytes;
         }
