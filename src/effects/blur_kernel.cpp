@@ -129,7 +129,7 @@ void BlurInterior(FrameView frame, int bpp)
 namespace {
 
 // Below this many bytes a frame's pass is over before the workers would have woken up.
-constexpr std::ptrdiff_t kPooledBlurMinBytes = 256 * 1024;
+constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
 
 }  // namespace
 

@@ -23,7 +23,7 @@ struct Outcome {
 Outcome Play(int threads)
 {
     VirtualHostOptions options;
-    options.clientWidth = 701;
+    options.clientWidth = 1001;
     options.clientHeight = 419;
     options.screenWidth = 1920;
     options.screenHeight = 1080;
