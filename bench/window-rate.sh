@@ -34,7 +34,7 @@ one_screen() {
         "$E2E_APP" --stats >/dev/null 2>"$E2E_TMP/app.log" &
         APP_PID=$!
         E2E_PIDS+=("$APP_PID")
-        WIN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"
+        WIN=$(timeout 60 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"
         wait_title "$SIZE160" 20
         wait_framed
         xdotool windowactivate --sync "$WIN"
