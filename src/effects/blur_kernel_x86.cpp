@@ -10,7 +10,8 @@
 // band, where some lanes are still left of the interior or already past it, run through the same
 // sweep on a copy of the rows' first or last pixels: lanes left of pixel 1 keep their values, lanes
 // past the interior compute on the copy, and only interior pixels are copied back. The last band of
-// a frame overlaps the band before it, its finished rows kept the same way.
+// a frame overlaps the band before it, its finished rows kept the same way. Over the pool the bands
+// run at once, each a few chunks behind the band above it (band_progress.h says what each waits for).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
