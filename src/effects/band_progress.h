@@ -28,41 +28,54 @@ class BandRing {
 public:
     static constexpr int kSlots = 2 * WorkerPool::kMaxThreads;
     static constexpr std::uint32_t kComplete = 0xFFFFFFFFu;
+    // A few microseconds of pauses cover the band above's next chunks; a few yields let another
+    // thread of this process run; then the band sleeps until it is woken.
+    static constexpr int kPauses = 512;
+    static constexpr int kYields = 16;
 
     void Publish(int band, std::uint32_t reached)
     {
-        Slot(band).store(Value(band, reached), std::memory_order_release);
+        PaddedSlot& slot = slots_[Index(band)];
+        slot.value.store(Value(band, reached), std::memory_order_seq_cst);
+        if (slot.sleepers.load(std::memory_order_seq_cst) > 0) slot.value.notify_all();
     }
 
     // Returns once band `band` has reached `pixels` (or is complete). `seen` caches the last value
-    // read, so a band that trails far enough reads the shared line rarely.
-    void WaitFor(int band, std::uint32_t pixels, std::uint64_t& seen) const
+    // read, so a band that trails far enough reads the shared line rarely. A short wait spins; a
+    // long one (the band above lost its core on a busy machine) sleeps, so as not to keep the core
+    // that band needs.
+    void WaitFor(int band, std::uint32_t pixels, std::uint64_t& seen)
     {
         const std::uint64_t target = Value(band, pixels);
         if (seen >= target) return;
-        const std::atomic<std::uint64_t>& slot = Slot(band);
-        for (int spins = 0; (seen = slot.load(std::memory_order_acquire)) < target; ++spins) {
-            if (spins < 512) {
+        PaddedSlot& slot = slots_[Index(band)];
+        for (int spins = 0; spins < kPauses + kYields; ++spins) {
+            if ((seen = slot.value.load(std::memory_order_acquire)) >= target) return;
+            if (spins < kPauses) {
 #if defined(__x86_64__) || defined(__i386__)
                 _mm_pause();
 #endif
             } else {
-                std::this_thread::yield();  // the band above lost its core: let it have this one
+                std::this_thread::yield();
             }
         }
+        // Counted as a sleeper before the last look, so that a publish after that look wakes it.
+        slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        while ((seen = slot.value.load(std::memory_order_seq_cst)) < target) slot.value.wait(seen, std::memory_order_acquire);
+        slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
 
 private:
     struct alignas(64) PaddedSlot {
         std::atomic<std::uint64_t> value{0};
+        std::atomic<int> sleepers{0};  // threads blocked in wait() on value
     };
 
     static std::uint64_t Value(int band, std::uint32_t reached)
     {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(band) + 1u) << 32) | reached;
     }
-    std::atomic<std::uint64_t>& Slot(int band) { return slots_[static_cast<unsigned>(band) % kSlots].value; }
-    const std::atomic<std::uint64_t>& Slot(int band) const { return slots_[static_cast<unsigned>(band) % kSlots].value; }
+    static unsigned Index(int band) { return static_cast<unsigned>(band) % kSlots; }
 
     PaddedSlot slots_[kSlots];
 };
