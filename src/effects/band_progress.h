@@ -28,10 +28,11 @@ class BandRing {
 public:
     static constexpr int kSlots = 2 * WorkerPool::kMaxThreads;
     static constexpr std::uint32_t kComplete = 0xFFFFFFFFu;
-    // A few microseconds of pauses cover the band above's next chunks; a few yields let another
-    // thread of this process run; then the band sleeps until it is woken.
+    // About 15 us of pauses (30 ns each here) cover the band above's next chunks; some 70 us of
+    // yields let other threads run; a band held up longer than a whole band takes has lost the
+    // thread it waits for, and sleeps until it is woken.
     static constexpr int kPauses = 512;
-    static constexpr int kYields = 16;
+    static constexpr int kYields = 64;
 
     void Publish(int band, std::uint32_t reached)
     {
