@@ -9,7 +9,8 @@
 #   bench/window-rate.sh BUILD_DIR [WxH ...]        (default 3840x2160 7680x4320)
 #
 # ZELVIK_THREADS passes through to the app; WINDOW_RATE_CPUS=0,1 runs the X server, the window
-# manager and the app on those cores only (taskset); WINDOW_RATE_SECONDS sets the reading time.
+# manager and the app on those cores only (taskset); WINDOW_RATE_SECONDS sets the reading time;
+# WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot.
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [WxH ...]}
 shift
@@ -54,6 +55,10 @@ one_screen() {
         sleep 0.5
         xdotool key 8
         sleep 3  # warm-up at the new rate
+        # WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot, to see that every effect is on.
+        if [[ -n ${WINDOW_RATE_SHOT:-} ]]; then
+            /usr/bin/import -window root "$E2E_TMP/shot.png" && /usr/bin/convert "$E2E_TMP/shot.png" -resize 25% "$WINDOW_RATE_SHOT"
+        fi
 
         local ticks load stats_from xstat_before xstat_after app_before app_after
         ticks=$(getconf CLK_TCK)
