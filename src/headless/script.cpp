@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -58,22 +59,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view text)
 std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi, std::string_view what)
 {
     const std::string named = what.empty() ? Quoted(word) : std::string(what) + " " + Quoted(word);
-    std::size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (negative) i = 1;
-    if (i == word.size())
-        throw UsageError(named + " is not a whole number");
+    // from_chars takes a leading '-' but no '+' and no blanks, as the words here are written.
     std::int64_t value = 0;
-    bool overflow = false;
-    for (; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c < '0' || c > '9')
-            throw UsageError(named + " is not a whole number");
-        if (value > 100000000000000000) overflow = true;  // keeps value small; any such number is out of range
-        else value = value * 10 + (c - '0');
-    }
-    if (negative) value = -value;
-    if (overflow || value < lo || value > hi)
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error == std::errc::invalid_argument || end != word.data() + word.size())
+        throw UsageError(named + " is not a whole number");
+    if (error == std::errc::result_out_of_range || value < lo || value > hi)
         throw UsageError(named + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return value;
 }
@@ -82,21 +73,28 @@ std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi
 std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_view what)
 {
     const std::string named = std::string(what) + " " + Quoted(word);
+    const std::string range = "0.001.." + std::to_string(hi / 1000);
     const std::size_t dot = word.find('.');
     const std::string_view whole = word.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : word.substr(dot + 1);
-    const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
-        (dot != std::string_view::npos && fraction.empty()))
+    if ((whole.empty() && fraction.empty()) || (dot != std::string_view::npos && fraction.empty()))
         throw UsageError(named + " is not a number of seconds");
+    // Each part is digits only (an empty whole part reads as 0); unsigned from_chars refuses signs.
+    std::uint64_t parts[2] = {0, 0};
+    bool tooLarge = false;
+    for (int i = 0; i < 2; ++i) {
+        const std::string_view part = i == 0 ? whole : fraction;
+        if (part.empty()) continue;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), parts[i]);
+        if (error == std::errc::invalid_argument || end != part.data() + part.size())
+            throw UsageError(named + " is not a number of seconds");
+        tooLarge = tooLarge || error == std::errc::result_out_of_range;
+    }
     if (fraction.size() > 3) throw UsageError(named + " has more than 3 decimals");
-    const std::string range = "0.001.." + std::to_string(hi / 1000);
-    if (whole.size() > 9) throw UsageError(named + " is out of range " + range);
-    std::int64_t ms = 0;
-    for (char c : whole) ms = ms * 10 + (c - '0');
-    for (std::size_t i = 0; i < 3; ++i) ms = ms * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (tooLarge || parts[0] > static_cast<std::uint64_t>(hi / 1000)) throw UsageError(named + " is out of range " + range);
+    std::uint64_t thousandths = parts[1];
+    for (std::size_t i = fraction.size(); i < 3; ++i) thousandths *= 10;
+    const auto ms = static_cast<std::int64_t>(parts[0] * 1000 + thousandths);
     if (ms < 1 || ms > hi) throw UsageError(named + " is out of range " + range);
     return ms;
 }
