@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Playing scenarios: the virtual clock's tick order, the state object, closing, and the zelvik-render binary.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -87,10 +88,30 @@ TEST(RenderState, HoldsTheStartValues)
              "\"Closed\": false,", "\"RandomState\": 12345,", "\"Messages\": []\n}\n"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
 
+    // It parses, its members in the order written.
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json);
+    std::vector<std::string> keys;
+    for (const auto& member : parsed.items()) keys.push_back(member.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "WipeRow", "PenX", "PenY", "TargetX", "TargetY", "InkRed", "InkGreen", "InkBlue",
+                        "ColorStep", "MoveStep", "BrushShape", "DripRepeat", "DripLength", "WetOn", "ClearAlways",
+                        "BlurOn", "MirrorOn", "SharpColor", "RandomBackground", "BackColor", "StepCount", "PeriodX",
+                        "PeriodY", "FrameWidth", "FrameHeight", "Caption", "ClientWidth", "ClientHeight", "Left",
+                        "Top", "Width", "Height", "Timers", "Checked", "Closed", "RandomState", "Messages"}));
+    EXPECT_EQ(parsed["Timers"]["Timer3"]["Interval"], 100000);
+
     // The generator's state is unsigned: it soon needs all 32 bits.
     runner.Host().Wait(1000);
     const std::uint32_t state = runner.Host().Form().Random.State();
     EXPECT_NE(StateJson(runner.Host()).find("\"RandomState\": " + std::to_string(state) + ","), std::string::npos);
+
+    // The message boxes shown, one a line.
+    runner.Host().ShowMessageBox("Zelvik 1.5", "a\rb");
+    runner.Host().ShowErrorBox("boom \"quoted\"");
+    const std::string tail = "\"Messages\": [\n    {\"Caption\": \"Zelvik 1.5\", \"Text\": \"a\\rb\"},\n"
+                             "    {\"Caption\": \"Zelvik\", \"Text\": \"boom \\\"quoted\\\"\"}\n  ]\n}\n";
+    const std::string withMessages = StateJson(runner.Host());
+    EXPECT_TRUE(withMessages.ends_with(tail)) << withMessages;
 }
 
 TEST(RenderState, EscapesStringsIntoValidJson)
@@ -99,10 +120,10 @@ TEST(RenderState, EscapesStringsIntoValidJson)
         {"plain (n) Zelvik", "\"plain (n) Zelvik\""},
         {"a\"b\\c/", "\"a\\\"b\\\\c/\""},
         {"line\r\nnext\ttab", "\"line\\r\\nnext\\ttab\""},
-        {std::string("\x01\x1f\x7f\b\f", 5), "\"\\u0001\\u001f\\u007f\\b\\f\""},
+        {std::string("\x01\x1f\x7f\b\f", 5), "\"\\u0001\\u001f\x7f\\b\\f\""},  // DEL needs no escape
         {std::string("nul\0!", 5), "\"nul\\u0000!\""},
         {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // valid UTF-8 stays
-        {"caf\xe9 \xc3", "\"caf\xc3\xa9 \xc3\x83\""},                  // stray bytes read as Latin-1
+        {"caf\xe9 \xc3", "\"caf\xef\xbf\xbd \xef\xbf\xbd\""},          // stray bytes become U+FFFD
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
 }
