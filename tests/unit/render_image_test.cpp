@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Picture files of the frame: PPM and PNG decode back to the frame's pixels; writes are all or nothing.
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <png.h>
 
 #include <sys/stat.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "headless/formats.h"
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
 
@@ -40,11 +41,6 @@ void ExpectPixels(const Frame& frame, const std::uint8_t* rgb)
         }
 }
 
-std::uint32_t BigEndian(const std::uint8_t* p)
-{
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
 TEST(RenderImage, PpmHoldsTheFrameRowByRowInRgb)
 {
     const Frame frame = OddFrame();
@@ -55,47 +51,54 @@ TEST(RenderImage, PpmHoldsTheFrameRowByRowInRgb)
     ExpectPixels(frame, ppm.data() + header.size());
 }
 
-TEST(RenderImage, PngDecodesBackToTheFrame)
+TEST(RenderImage, PngDecodesBackToTheFrameWithItsTextFirst)
 {
+    if (!HasEncoders()) GTEST_SKIP() << "built without encoders";
     const Frame frame = OddFrame();
-    const std::vector<std::uint8_t> png = EncodePng(frame);
-    const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::vector<std::uint8_t> png = EncodePng(frame, {{"Comment", "five by three"}});
+
+    struct Reader {
+        const std::vector<std::uint8_t>& bytes;
+        std::size_t at = 8;
+        static void Read(png_structp png, png_bytep data, std::size_t length)
+        {
+            auto* self = static_cast<Reader*>(png_get_io_ptr(png));
+            if (self->at + length > self->bytes.size()) png_error(png, "read past the end");
+            std::copy_n(self->bytes.begin() + static_cast<std::ptrdiff_t>(self->at), length, data);
+            self->at += length;
+        }
+    } reader{png};
     ASSERT_GT(png.size(), 8u);
-    ASSERT_TRUE(std::equal(std::begin(signature), std::end(signature), png.begin()));
-
-    std::vector<std::string> types;
-    std::vector<std::uint8_t> header;
-    std::vector<std::uint8_t> idat;
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = BigEndian(&png[at]);
-        ASSERT_LE(at + 12 + length, png.size());
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        const std::uint8_t* data = &png[at + 8];
-        EXPECT_EQ(BigEndian(data + length), crc32(0, &png[at + 4], length + 4)) << type;
-        types.push_back(type);
-        if (type == "IHDR") header.assign(data, data + length);
-        if (type == "IDAT") idat.insert(idat.end(), data, data + length);
-        at += 12 + length;
+    ASSERT_EQ(png_sig_cmp(png.data(), 0, 8), 0);
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    png_infop end = png_create_info_struct(read);
+    std::vector<std::uint8_t> rgb(5 * 3 * 3);
+    std::string textBeforePixels;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0, interlace = 0;
+    if (setjmp(png_jmpbuf(read)) == 0) {
+        png_set_read_fn(read, &reader, Reader::Read);
+        png_set_sig_bytes(read, 8);
+        png_read_info(read, info);  // everything up to the pixels
+        png_get_IHDR(read, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+        png_textp texts = nullptr;
+        int count = 0;
+        png_get_text(read, info, &texts, &count);
+        for (int i = 0; i < count; ++i) textBeforePixels += std::string(texts[i].key) + "=" + texts[i].text;
+        for (int y = 0; y < 3; ++y) png_read_row(read, rgb.data() + 15 * y, nullptr);
+        png_read_end(read, end);
+    } else {
+        ADD_FAILURE() << "libpng cannot read it";
     }
-    EXPECT_EQ(at, png.size());
-    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-    ASSERT_EQ(header.size(), 13u);
-    EXPECT_EQ(BigEndian(&header[0]), 5u);
-    EXPECT_EQ(BigEndian(&header[4]), 3u);
-    EXPECT_EQ(std::vector<std::uint8_t>(header.begin() + 8, header.end()),
-              (std::vector<std::uint8_t>{8, 2, 0, 0, 0}));
-
-    std::vector<std::uint8_t> raw(3 * (1 + 5 * 3));
-    uLongf rawSize = raw.size();
-    ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
-    ASSERT_EQ(rawSize, raw.size());
-    std::vector<std::uint8_t> rgb;
-    for (int y = 0; y < 3; ++y) {
-        EXPECT_EQ(raw[y * 16], 0) << "filter of row " << y;
-        rgb.insert(rgb.end(), raw.begin() + y * 16 + 1, raw.begin() + (y + 1) * 16);
-    }
+    png_destroy_read_struct(&read, &info, &end);
+    EXPECT_EQ(width, 5u);
+    EXPECT_EQ(height, 3u);
+    EXPECT_EQ(depth, 8);
+    EXPECT_EQ(type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(interlace, PNG_INTERLACE_NONE);
+    EXPECT_EQ(textBeforePixels, "Comment=five by three");
+    EXPECT_EQ(reader.at, png.size()) << "nothing after the end";
     ExpectPixels(frame, rgb.data());
 }
 
@@ -104,7 +107,9 @@ TEST(RenderImage, EmptyFrames)
     Frame frame;
     frame.SetSize(7, 0);
     EXPECT_EQ(EncodePpm(frame).size(), std::string("P6\n7 0\n255\n").size());
-    EXPECT_THROW(EncodePng(frame), std::invalid_argument);
+    if (HasEncoders()) {
+        EXPECT_THROW(EncodePng(frame), std::invalid_argument);
+    }
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)
