@@ -9,6 +9,7 @@
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
 #include "headless/progress_bar.h"
+#include "headless/scaled_frame.h"
 #include "headless/state_json.h"
 
 namespace zelvik::render {
@@ -30,6 +31,16 @@ int AsInt(std::int64_t value)
     return static_cast<int>(value);  // the parser kept every coordinate in 16-bit range
 }
 
+// Throws RunError unless this build can write the step's file in its format.
+void CheckFormat(const Step& step)
+{
+    const OutputKind kind = step.kind == StepKind::Dump ? OutputKind::Picture : OutputKind::Animation;
+    if (step.format == ImageFormat::Unknown)
+        throw RunError(StepLabel(step) + ": " + UnknownExtensionMessage(step.text, kind));
+    if (const std::string reason = FormatUnavailable(step.format); !reason.empty())
+        throw RunError(StepLabel(step) + ": " + reason);
+}
+
 }  // namespace
 
 Runner::Runner(const Options& options)
@@ -42,7 +53,16 @@ void Runner::Start(std::uint32_t seed)
     const auto size = [](int width, int height) { return std::to_string(width) + "x" + std::to_string(height); };
     replay_ = "--size " + size(options_.clientWidth, options_.clientHeight) + " --screen " +
               size(options_.screenWidth, options_.screenHeight) + " --seed " + std::to_string(seed);
+    if (options_.scale != 1) replay_ += " --scale " + std::to_string(options_.scale);
     host_->Start(seed);
+}
+
+const Frame& Runner::Picture()
+{
+    const Frame& frame = host_->Form().State.FrameBitmap;
+    if (options_.scale == 1) return frame;
+    ScaleFrame(frame, options_.scale, kMaxFrameBytes, scaled_);
+    return scaled_;
 }
 
 void Runner::Record(const Step& step)
@@ -55,9 +75,9 @@ void Runner::Record(const Step& step)
     const std::uint64_t begin = host.Now();
 
     OutputFile file(step.text);
-    const Frame& picture = host.Form().State.FrameBitmap;
+    const Frame& first = Picture();
     const std::unique_ptr<AnimationWriter> writer =
-        MakeAnimationWriter(step.format, file, picture.Width(), picture.Height());
+        MakeAnimationWriter(step.format, file, first.Width(), first.Height(), static_cast<int>(fps));
     std::optional<ProgressBar> bar;
     if (progress_ != nullptr) {
         const std::size_t slash = step.text.rfind('/');
@@ -67,7 +87,7 @@ void Runner::Record(const Step& step)
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
         host.Wait(begin + startOf(i) - host.Now());
         if (host.Closed()) break;
-        writer->AddFrame(host.Form().State.FrameBitmap, startOf(i), startOf(i + 1));
+        writer->AddFrame(Picture(), host.Form().State.BackColor, startOf(i), startOf(i + 1));
         if (bar) bar->Update(i + 1);
     }
     if (!host.Closed()) host.Wait(begin + duration - host.Now());
@@ -100,8 +120,9 @@ bool Runner::Run(const Step& step)
         break;
     case StepKind::Cancel: host.AnswerColorDialog(std::nullopt); break;
     case StepKind::Dump:
+        CheckFormat(step);
         try {
-            const Frame& frame = host.Form().State.FrameBitmap;
+            const Frame& frame = Picture();
             const std::vector<std::uint8_t> bytes =
                 step.format == ImageFormat::Png ? EncodePng(frame, {{kReplayKeyword, replay_}}) : EncodePpm(frame);
             WriteFileAtomically(step.text, bytes);
@@ -110,6 +131,7 @@ bool Runner::Run(const Step& step)
         }
         break;
     case StepKind::Record:
+        CheckFormat(step);
         try {
             Record(step);
         } catch (const std::exception& error) {
@@ -145,6 +167,9 @@ void CheckOutputs(const Scenario& scenario)
             throw RunError(std::string("--state: ") + error.what());
         }
     }
+    // Formats first: a file that can never be written is refused before any is looked at.
+    for (const Step& step : scenario.steps)
+        if (StepWordOf(step.kind).writesFile) CheckFormat(step);
     for (const Step& step : scenario.steps) {
         if (!StepWordOf(step.kind).writesFile) continue;
         try {

@@ -31,8 +31,8 @@ public:
     // Where long steps (record) draw their progress bar; nullptr (the default): nowhere.
     void SetProgressOutput(std::ostream* out) { progress_ = out; }
 
-    // The zelvik-render arguments that replay the run so far: sizes, seed and every step run,
-    // each a shell word. A PNG dump carries them in its "zelvik-render" text.
+    // The zelvik-render arguments that replay the run so far: sizes, seed, scale (unless 1) and
+    // every step run, each a shell word. A PNG dump carries them in its "zelvik-render" text.
     const std::string& ReplayCommand() const { return replay_; }
 
     // Runs one step. Returns false once the window is closed: the remaining steps are skipped.
@@ -44,11 +44,14 @@ public:
 
 private:
     void Record(const Step& step);
+    // The frame as files show it: enlarged by --scale. Throws std::runtime_error when too large.
+    const Frame& Picture();
 
     Options options_;
     std::unique_ptr<VirtualHost> host_;
     std::ostream* progress_ = nullptr;
     std::string replay_;
+    Frame scaled_;  // kept between the frames of a record: allocated once
 };
 
 // Throws RunError for the first output path (a dump or --state) that could not be written now.

@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <sstream>
 
@@ -134,31 +133,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-// A file name ending in one of the extensions (any case), with a name before the extension.
-std::size_t CheckOutputName(const std::string& path, std::initializer_list<std::string_view> extensions)
+// The format by the file name's extension (any case). An unknown one is left for the run to
+// refuse, with the files that cannot be written; a known one needs a name before it.
+ImageFormat CheckOutputName(const std::string& path, OutputKind kind)
 {
     if (path.find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
-    std::size_t found = extensions.size();
-    std::size_t i = 0;
-    for (std::string_view extension : extensions) {
-        if (found == extensions.size() && EndsWithIgnoringCase(path, extension)) found = i;
-        ++i;
-    }
-    if (found == extensions.size()) {
-        std::string list;
-        i = 0;
-        for (std::string_view extension : extensions)
-            list += std::string(i++ == 0 ? "" : " nor in ") + std::string(extension);
-        throw UsageError(Quoted(path) + " ends neither in " + list);
-    }
-    const std::size_t stem = path.size() - std::data(extensions)[found].size();
-    if (stem == 0 || path[stem - 1] == '/') throw UsageError(Quoted(path) + " names no file");
-    return found;
+    std::size_t stem = 0;
+    const ImageFormat format = FormatOfPath(path, kind, &stem);
+    if (format != ImageFormat::Unknown && (stem == 0 || path[stem - 1] == '/'))
+        throw UsageError(Quoted(path) + " names no file");
+    return format;
 }
 
 // One word of input with where it came from.
@@ -244,11 +228,11 @@ private:
             return;
         case StepKind::Dump:
             step.text = std::string(args[0]);
-            step.format = CheckOutputName(step.text, {".ppm", ".png"}) == 0 ? ImageFormat::Ppm : ImageFormat::Png;
+            step.format = CheckOutputName(step.text, OutputKind::Picture);
             return;
         case StepKind::Record: {
             step.text = std::string(args[0]);
-            step.format = CheckOutputName(step.text, {".gif", ".webp"}) == 0 ? ImageFormat::Gif : ImageFormat::WebP;
+            step.format = CheckOutputName(step.text, OutputKind::Animation);
             const std::int64_t ms = ParseSeconds(args[1], kMaxRecordMilliseconds, "SECONDS");
             const std::int64_t fps = ParseNumber(args[2], 1, kMaxRecordFps, "FPS");
             if (ms * fps < 1000)
@@ -451,7 +435,7 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             name = word.substr(0, equals);
             value = word.substr(equals + 1);
         }
-        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--script", "--state"};
+        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--scale", "--script", "--state"};
         bool known = false;
         for (std::string_view option : kValued) known = known || name == option;
         if (!known) throw UsageError("unknown option " + Quoted(name) + " (see --help)");
@@ -466,6 +450,8 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             else if (name == "--screen") ParseSize(*value, options.screenWidth, options.screenHeight);
             else if (name == "--seed")
                 options.seed = static_cast<std::uint32_t>(ParseNumber(*value, 0, kMillisecondsPerDay - 1, ""));
+            else if (name == "--scale")
+                options.scale = static_cast<int>(ParseNumber(*value, 1, kMaxScale, ""));
             else if (name == "--script") {
                 if (value->empty()) throw UsageError("empty file name");
                 options.scripts.push_back(*value);

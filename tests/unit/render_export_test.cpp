@@ -301,7 +301,6 @@ TEST(RenderExport, BadRecordStepsGetOneMessage)
         std::string message;
     };
     const Case cases[] = {
-        {{"record", "a.mp4", "1", "10"}, "step 1 (record): 'a.mp4' ends neither in .gif nor in .webp"},
         {{"record", "out/.webp", "1", "10"}, "step 1 (record): 'out/.webp' names no file"},
         {{"record", "a.gif", "1"}, "step 1 (record): missing FPS"},
         {{"record", "a.gif", "0", "10"}, "step 1 (record): SECONDS '0' is out of range 0.001..3600"},
@@ -328,13 +327,17 @@ TEST(RenderExport, BadRecordStepsGetOneMessage)
         EXPECT_EQ(message, c.message);
     }
     const Scenario s = ParseCommandLine(std::vector<std::string>{"record", "A.GIF", ".5", "20", "record", "b.WebP",
-                                                                 "3600", "1"});
-    ASSERT_EQ(s.steps.size(), 2u);
+                                                                 "3600", "1", "record", "c.Mp4", "1", "1", "record",
+                                                                 "d.webM", "1", "1", "record", "e.MKV", "1", "1"});
+    ASSERT_EQ(s.steps.size(), 5u);
     EXPECT_EQ(s.steps[0].format, ImageFormat::Gif);
     EXPECT_EQ(s.steps[0].numbers[0], 500);
     EXPECT_EQ(s.steps[0].numbers[1], 20);
     EXPECT_EQ(s.steps[1].format, ImageFormat::WebP);
     EXPECT_EQ(s.steps[1].numbers[0], 3600000);
+    EXPECT_EQ(s.steps[2].format, ImageFormat::Mp4);
+    EXPECT_EQ(s.steps[3].format, ImageFormat::WebM);
+    EXPECT_EQ(s.steps[4].format, ImageFormat::Mkv);
 }
 
 TEST(RenderExport, AFailedRecordLeavesNoFile)
@@ -345,6 +348,12 @@ TEST(RenderExport, AFailedRecordLeavesNoFile)
         std::string err;
     };
     const Case cases[] = {
+        // Refused before anything runs: the dump before it is not written either.
+        {{"dump", folder / "a.ppm", "record", folder / "a.avi", "1", "10"},
+         "zelvik-render: step 2 (record): '" + folder / "a.avi" +
+             "' ends neither in .gif nor in .webp nor in .mp4 nor in .webm nor in .mkv\n"},
+        {{"dump", folder / "a.ppm", "dump", folder / "b.jpg"},
+         "zelvik-render: step 2 (dump): '" + folder / "b.jpg" + "' ends neither in .ppm nor in .png\n"},
         {{"resize", "0", "4", "record", folder / "a.gif", "1", "10"},
          "zelvik-render: step 2 (record): a GIF cannot hold a 0x4 picture\n"},
         {{"--size", "16384x1", "record", folder / "a.webp", "1", "10"},
