@@ -116,28 +116,31 @@ void VirtualHost::Click(const std::string& itemName)
     FinishIfClosed();
 }
 
+bool VirtualHost::OverClient(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < clientWidth_ && y < clientHeight_;
+}
+
 void VirtualHost::MousePress(int x, int y)
 {
-    if (closed_) return;
-    leftButton_ = true;
+    // The window system gives the window only presses over its client area, and only those capture.
+    if (closed_ || !OverClient(x, y)) return;
+    captured_ = true;
     form_.Guarded([&] { form_.FormMouseDown(MouseButton::Left, ssLeft, x, y); });
     FinishIfClosed();
 }
 
 void VirtualHost::MouseDrag(int x, int y)
 {
-    if (closed_) return;
-    leftButton_ = true;
+    if (closed_ || (!captured_ && !OverClient(x, y))) return;
     form_.Guarded([&] { form_.FormMouseMove(ssLeft, x, y); });
     FinishIfClosed();
 }
 
-void VirtualHost::MouseRelease(int x, int y)
+void VirtualHost::MouseRelease(int, int)
 {
     if (closed_) return;
-    leftButton_ = false;
-    (void)x;
-    (void)y;
+    captured_ = false;
 }
 
 void VirtualHost::ResizeClient(int width, int height)

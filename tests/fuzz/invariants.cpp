@@ -79,4 +79,45 @@ std::optional<Violation> InvariantChecker::Check(bool frameStepRan)
     return std::nullopt;
 }
 
+void MouseModel::Before(VirtualHost& host, const render::Step& step)
+{
+    using render::StepKind;
+    pending_ = false;
+    if (host.Closed() || (step.kind != StepKind::Press && step.kind != StepKind::Drag && step.kind != StepKind::Release))
+        return;
+    const auto x = static_cast<std::int32_t>(step.numbers[0]);
+    const auto y = static_cast<std::int32_t>(step.numbers[1]);
+    const bool over = x >= 0 && y >= 0 && x < host.ClientWidth() && y < host.ClientHeight();
+    const DrawState& s = host.Form().State;
+    penX_ = s.PenX;
+    penY_ = s.PenY;
+    pending_ = true;
+    if (step.kind == StepKind::Release) {
+        what_ = "a release leaves the pen and ends the capture";
+        captured_ = false;
+    } else if (step.kind == StepKind::Press && !over) {
+        what_ = "a press outside the client area reaches no handler and captures nothing";
+    } else if (step.kind == StepKind::Press) {
+        what_ = "a press over the client area puts the pen there and captures the mouse";
+        penX_ = x, penY_ = y, captured_ = true;
+    } else if (captured_ || over) {
+        what_ = captured_ ? "a captured drag puts the pen anywhere" : "a drag over the client area puts the pen there";
+        penX_ = x, penY_ = y;
+    } else {
+        what_ = "a drag outside the client area without a capture reaches no handler";
+    }
+}
+
+std::optional<Violation> MouseModel::After(VirtualHost& host)
+{
+    if (!pending_ || host.Closed()) return std::nullopt;
+    pending_ = false;
+    const DrawState& s = host.Form().State;
+    if (s.PenX != penX_ || s.PenY != penY_ || host.Captured() != captured_)
+        return Violation{what_, "pen " + std::to_string(s.PenX) + "," + std::to_string(s.PenY) + " (model " +
+                                    std::to_string(penX_) + "," + std::to_string(penY_) + "), captured " +
+                                    std::to_string(host.Captured()) + " (model " + std::to_string(captured_) + ")"};
+    return std::nullopt;
+}
+
 }  // namespace zelvik::fuzz
