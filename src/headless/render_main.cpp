@@ -12,6 +12,7 @@
 
 #include "headless/runner.h"
 #include "headless/script.h"
+#include "zelvik_version.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ int main(int argc, char** argv)
             std::cerr << "zelvik-render: " << error.what() << "\n";
             return 2;
         }
-        if (scenario.help) {
-            std::cout << Usage();
+        if (scenario.help || scenario.version) {
+            std::cout << (scenario.help ? Usage() : std::string("zelvik-render ") + zelvik::kVersion + "\n") << std::flush;
             return std::cout ? 0 : 1;
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();

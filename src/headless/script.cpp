@@ -24,16 +24,21 @@ constexpr StepWord kSteps[] = {
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
                                     "0..9, F1..F24, Esc, Left, Up, Right, Down, Home, End, or #N (virtual-key code 0..255)"},
     {"click", StepKind::Click, "ITEM", "run the command of the menu item named ITEM (e.g. Blur2, N80fps1)"},
-    {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767)"},
-    {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held"},
-    {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y)"},
+    {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767); inside the\n"
+                                      "client area it puts the pen there and the window keeps the mouse until the\n"
+                                      "release, outside it (X or Y < 0, X >= width, Y >= height) it does nothing"},
+    {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held: the pen follows anywhere while\n"
+                                    "the window keeps the mouse, else only over the client area"},
+    {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y): the window lets the mouse go"},
     {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
     {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
     {"record", StepKind::Record, "FILE SECONDS FPS",
      "advance the clock by SECONDS (0.001..3600, at most 3 decimals), writing FPS frames\n"
-     "a second (1..100) as an animation: FILE ending in .gif or .webp (lossless)", true},
+     "a second (1..100): FILE ending in .gif, .webp (lossless), .mp4 (H.264), .webm (VP9)\n"
+     "or .mkv (FFV1, lossless); H.264 and VP9 need even sides, so an odd width or height\n"
+     "gets one more column or row in the background colour", true},
 };
 
 std::string Quoted(std::string_view text)
@@ -429,6 +434,10 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             scenario.help = true;
             return scenario;
         }
+        if (word == "--version") {
+            scenario.version = true;
+            return scenario;
+        }
         std::string name = word;
         std::optional<std::string> value;
         if (const std::size_t equals = word.find('='); equals != std::string::npos) {
@@ -484,11 +493,14 @@ std::string Usage()
            "  --screen WxH    size of the primary screen and of the desktop (default 1024x768)\n"
            "  --seed N        the clock reading, in ms since midnight (UTC), that seeds the random\n"
            "                  generator (0..86399999; default: the real clock)\n"
+           "  --scale N       every dump and record enlarged N times (1..8, default 1), each pixel\n"
+           "                  an N x N block: sharp dots in videos and scaled-up players\n"
            "  --script FILE   more steps from FILE, words as on the command line; a line whose first\n"
            "                  non-blank character is '#' is a comment; they run after the command-line steps\n"
            "  --state FILE    after the last step write the program state as one JSON object to FILE\n"
            "                  ('-' = standard output)\n"
            "  --help          print this text\n"
+           "  --version       print the version\n"
            "\n"
            "Steps (a word, then its arguments as separate words)\n";
     for (const StepWord& row : kStepWords) {
@@ -504,6 +516,7 @@ std::string Usage()
             first = false;
         }
     }
+    if (!HasEncoders()) out << "\nThis zelvik-render was built without encoders: it writes .ppm dumps only.\n";
     out << "\n"
            "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
            "Closing the window skips the remaining steps; --state is still written.\n"

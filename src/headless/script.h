@@ -84,7 +84,8 @@ struct Options {
 };
 
 struct Scenario {
-    bool help = false;  // --help: print Usage() and do nothing else
+    bool help = false;     // --help: print Usage() and do nothing else
+    bool version = false;  // --version: print the version and do nothing else
     Options options;
     std::vector<Step> steps;
 };

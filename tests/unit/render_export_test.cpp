@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Exports of a run: the replay text in PNG dumps, recorded GIF and WebP animations, their errors.
 #include <gif_lib.h>
+#include <png.h>
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
@@ -91,6 +92,63 @@ TEST(RenderExport, APngDumpCarriesTheWordsThatReplayIt)
         ASSERT_EQ(replay.status, 0) << replay.err;
         EXPECT_EQ(ReadAll(path), before) << path;
     }
+}
+
+TEST(RenderExport, PngDecodesBackToTheFrameWithItsTextFirst)
+{
+    Frame frame;  // 5 x 3: odd width, so every row carries padding
+    frame.SetSize(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) frame.WritePixel(x, y, MakeColour(10 * x + 1, 100 + y, 200 + x + y));
+    const std::vector<std::uint8_t> png = EncodePng(frame, {{"Comment", "five by three"}});
+
+    struct Reader {
+        const std::vector<std::uint8_t>& bytes;
+        std::size_t at = 8;
+        static void Read(png_structp png, png_bytep data, std::size_t length)
+        {
+            auto* self = static_cast<Reader*>(png_get_io_ptr(png));
+            if (self->at + length > self->bytes.size()) png_error(png, "read past the end");
+            std::copy_n(self->bytes.begin() + static_cast<std::ptrdiff_t>(self->at), length, data);
+            self->at += length;
+        }
+    } reader{png};
+    ASSERT_GT(png.size(), 8u);
+    ASSERT_EQ(png_sig_cmp(png.data(), 0, 8), 0);
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    png_infop end = png_create_info_struct(read);
+    std::vector<std::uint8_t> rgb(5 * 3 * 3);
+    std::string textBeforePixels;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0, interlace = 0;
+    if (setjmp(png_jmpbuf(read)) == 0) {
+        png_set_read_fn(read, &reader, Reader::Read);
+        png_set_sig_bytes(read, 8);
+        png_read_info(read, info);  // everything up to the pixels
+        png_get_IHDR(read, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+        png_textp texts = nullptr;
+        int count = 0;
+        png_get_text(read, info, &texts, &count);
+        for (int i = 0; i < count; ++i) textBeforePixels += std::string(texts[i].key) + "=" + texts[i].text;
+        for (int y = 0; y < 3; ++y) png_read_row(read, rgb.data() + 15 * y, nullptr);
+        png_read_end(read, end);
+    } else {
+        ADD_FAILURE() << "libpng cannot read it";
+    }
+    png_destroy_read_struct(&read, &info, &end);
+    EXPECT_EQ(width, 5u);
+    EXPECT_EQ(height, 3u);
+    EXPECT_EQ(depth, 8);
+    EXPECT_EQ(type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(interlace, PNG_INTERLACE_NONE);
+    EXPECT_EQ(textBeforePixels, "Comment=five by three");
+    EXPECT_EQ(reader.at, png.size()) << "nothing after the end";
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::uint8_t* p = rgb.data() + 3 * (y * 5 + x);
+            EXPECT_EQ(MakeColour(p[0], p[1], p[2]), frame.ReadPixel(x, y)) << x << "," << y;
+        }
 }
 
 TEST(RenderExport, PngTextsArePlainAsciiOrUtf8)

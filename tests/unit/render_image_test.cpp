@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Picture files of the frame: PPM and PNG decode back to the frame's pixels; writes are all or nothing.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/stat.h>
 
@@ -49,57 +48,6 @@ TEST(RenderImage, PpmHoldsTheFrameRowByRowInRgb)
     ASSERT_EQ(ppm.size(), header.size() + 5 * 3 * 3);
     EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
     ExpectPixels(frame, ppm.data() + header.size());
-}
-
-TEST(RenderImage, PngDecodesBackToTheFrameWithItsTextFirst)
-{
-    if (!HasEncoders()) GTEST_SKIP() << "built without encoders";
-    const Frame frame = OddFrame();
-    const std::vector<std::uint8_t> png = EncodePng(frame, {{"Comment", "five by three"}});
-
-    struct Reader {
-        const std::vector<std::uint8_t>& bytes;
-        std::size_t at = 8;
-        static void Read(png_structp png, png_bytep data, std::size_t length)
-        {
-            auto* self = static_cast<Reader*>(png_get_io_ptr(png));
-            if (self->at + length > self->bytes.size()) png_error(png, "read past the end");
-            std::copy_n(self->bytes.begin() + static_cast<std::ptrdiff_t>(self->at), length, data);
-            self->at += length;
-        }
-    } reader{png};
-    ASSERT_GT(png.size(), 8u);
-    ASSERT_EQ(png_sig_cmp(png.data(), 0, 8), 0);
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(read);
-    png_infop end = png_create_info_struct(read);
-    std::vector<std::uint8_t> rgb(5 * 3 * 3);
-    std::string textBeforePixels;
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, type = 0, interlace = 0;
-    if (setjmp(png_jmpbuf(read)) == 0) {
-        png_set_read_fn(read, &reader, Reader::Read);
-        png_set_sig_bytes(read, 8);
-        png_read_info(read, info);  // everything up to the pixels
-        png_get_IHDR(read, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-        png_textp texts = nullptr;
-        int count = 0;
-        png_get_text(read, info, &texts, &count);
-        for (int i = 0; i < count; ++i) textBeforePixels += std::string(texts[i].key) + "=" + texts[i].text;
-        for (int y = 0; y < 3; ++y) png_read_row(read, rgb.data() + 15 * y, nullptr);
-        png_read_end(read, end);
-    } else {
-        ADD_FAILURE() << "libpng cannot read it";
-    }
-    png_destroy_read_struct(&read, &info, &end);
-    EXPECT_EQ(width, 5u);
-    EXPECT_EQ(height, 3u);
-    EXPECT_EQ(depth, 8);
-    EXPECT_EQ(type, PNG_COLOR_TYPE_RGB);
-    EXPECT_EQ(interlace, PNG_INTERLACE_NONE);
-    EXPECT_EQ(textBeforePixels, "Comment=five by three");
-    EXPECT_EQ(reader.at, png.size()) << "nothing after the end";
-    ExpectPixels(frame, rgb.data());
 }
 
 TEST(RenderImage, EmptyFrames)

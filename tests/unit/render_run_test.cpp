@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless/formats.h"
 #include "headless/runner.h"
 #include "headless/state_json.h"
 #include "render_files.h"
@@ -148,6 +149,7 @@ TEST(RenderRun, ClosingSkipsTheRemainingStepsAndStillWritesTheState)
 
 TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 {
+    if (!HasEncoders()) GTEST_SKIP() << "built without encoders: no PNG";
     TempFolder folder;
     // The same paths each time (a PNG names itself in its replay text), then kept under the tag.
     const auto run = [&](const std::string& seed, const std::string& tag) {
@@ -174,6 +176,7 @@ TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 
 TEST(RenderBinary, FailsWithOneLineAndItsStatus)
 {
+    if (!HasEncoders()) GTEST_SKIP() << "built without encoders: no PNG";
     TempFolder folder;
     struct Case {
         std::vector<std::string> args;
@@ -204,6 +207,27 @@ TEST(RenderBinary, FailsWithOneLineAndItsStatus)
     const Result help = Render(folder, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: zelvik-render", 0), 0u);
+}
+
+// Without the encoders every format but PPM is refused before the run, with one line.
+TEST(RenderBinary, WithoutEncodersOnlyPpmIsWritten)
+{
+    if (HasEncoders()) GTEST_SKIP() << "built with the encoders";
+    TempFolder folder;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"dump", folder / "a.ppm", "dump", folder / "a.png"},
+             {"dump", folder / "a.ppm", "record", folder / "a.gif", "1", "10"},
+             {"dump", folder / "a.ppm", "record", folder / "a.mp4", "1", "10"}}) {
+        const Result r = Render(folder, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zelvik-render: step 2 (" + args[2] +
+                             "): this zelvik-render was built without encoders and writes .ppm dumps only\n");
+    }
+    EXPECT_EQ(folder.Count(), 0u);
+    const Result ppm = Render(folder, {"--size", "7x5", "dump", folder / "a.ppm"});
+    EXPECT_EQ(ppm.status, 0) << ppm.err;
+    EXPECT_EQ(ReadAll(folder / "a.ppm").size(), std::string("P6\n7 5\n255\n").size() + 7 * 5 * 3);
+    EXPECT_NE(Usage().find(".ppm only"), std::string::npos);
 }
 
 TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
