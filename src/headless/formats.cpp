@@ -40,10 +40,15 @@ ImageFormat FormatOfPath(std::string_view path, OutputKind kind, std::size_t* st
 
 std::string UnknownExtensionMessage(std::string_view path, OutputKind kind)
 {
-    std::string list;
-    for (const FormatName& name : kFormatNames)
-        if (name.kind == kind) list += (list.empty() ? "" : " nor in ") + std::string(name.extension);
-    return "'" + std::string(path) + "' ends neither in " + list;
+    std::string message = "'";
+    message.append(path).append("' ends neither in ");
+    bool first = true;
+    for (const FormatName& name : kFormatNames) {
+        if (name.kind != kind) continue;
+        message.append(first ? "" : " nor in ").append(name.extension);
+        first = false;
+    }
+    return message;
 }
 
 }  // namespace zelvik::render
