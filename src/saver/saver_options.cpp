@@ -99,7 +99,8 @@ const char* const kSaverUsage =
     "  --fade none|slow|normal|fast|veryfast|always\n"
     "  --clear none|10s|30s|1min|1.5min|5min   (period of the wipe)\n"
     "  --mirror, --no-mirror, --blur, --no-blur, --sharp-color, --no-sharp-color\n"
-    "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n";
+    "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n"
+    "  --help, --version   print this text or the version and exit\n";
 
 std::optional<unsigned long> ParseWindowId(const std::string& text)
 {
@@ -128,6 +129,10 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
 
         if (name == "help") {
             options.help = true;
+            continue;
+        }
+        if (name == "version") {
+            options.version = true;
             continue;
         }
         if (name == "root") {
