@@ -356,13 +356,11 @@ std::optional<std::uint16_t> ParseKeyName(std::string_view name)
     }
     for (const Named& named : kNamed)
         if (EqualsIgnoringCase(name, named.name)) return named.code;
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3 && name[1] != '0') {
         int number = 0;
-        for (std::size_t i = 1; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return std::nullopt;
-            number = number * 10 + (name[i] - '0');
-        }
-        if (name[1] != '0' && number >= 1 && number <= 24) return static_cast<std::uint16_t>(vk::F1 + number - 1);
+        const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
+        if (error == std::errc{} && end == name.data() + name.size() && number >= 1 && number <= 24)
+            return static_cast<std::uint16_t>(vk::F1 + number - 1);
     }
     return std::nullopt;
 }
