@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
 # unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
-# core with its unit, scenario and fuzz tests once more under the sanitizers, and libFuzzer over
-# zelvik-render's input (clang).
+# core with its unit, scenario and fuzz tests once more under the sanitizers, a build without the
+# library-backed encoders, and libFuzzer over zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -22,6 +22,14 @@ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$sanitize" -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$sanitize" --output-on-failure -j "$jobs" -L 'unit|fuzz'
+
+# Without the library-backed encoders, as the WebAssembly build has it: PPM only, and none of
+# their libraries linked.
+noencoders="$root/build/no-encoders"
+cmake -S "$root" -B "$noencoders" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZELVIK_ENCODERS=OFF -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$noencoders" -j "$jobs"
+ctest --test-dir "$noencoders" --output-on-failure -j "$jobs" -L unit
 
 # libFuzzer over zelvik-render's command line and scripts; it needs clang.
 if command -v clang++ >/dev/null; then
