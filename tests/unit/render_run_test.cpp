@@ -230,6 +230,16 @@ TEST(RenderBinary, WithoutEncodersOnlyPpmIsWritten)
     EXPECT_NE(Usage().find("writes .ppm dumps only"), std::string::npos);
 }
 
+TEST(RenderBinary, AScaledPictureBeyondTheLimitIsRefused)
+{
+    TempFolder folder;
+    const Result r = Render(folder, {"--size", "4000x3000", "--scale", "8", "dump", folder / "a.ppm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelvik-render: step 1 (dump): at --scale 8 the 4000x3000 frame becomes a 32000x24000 picture "
+                     "of 2304000000 bytes, more than the 1073741824 allowed\n");
+    EXPECT_EQ(folder.Count(), 0u);
+}
+
 TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
 {
     MenuItem menu = BuildPopupMenu();
