@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
-# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes, and
-# refuses bad command lines with a message.
+# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes,
+# refuses bad command lines with a message, and paints exact colours on 16-bit and 24-bit screens.
 set -euo pipefail
 build=$(cd "${1:?usage: test_saver.sh BUILD_DIR}" && pwd)
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 saver=$build/src/zelvik-saver
 helper=$build/tests/saver-window
-if [[ ! -x $saver || ! -x $helper ]]; then
-  echo "SKIP: $saver or $helper is not built"
-  exit 0
-fi
+colours=$build/tests/window-colours
+[[ -x $saver && -x $helper && -x $colours ]] || { echo "FAIL: $saver, $helper or $colours is not built" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -24,11 +22,16 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+# Starts an X server with screen $1 (WIDTHxHEIGHTxDEPTH) and points DISPLAY at it; sets `xvfb_pid`.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -br -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!; pids+=("$xvfb_pid")
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=:$(cat "$work/display")
+}
+start_xvfb 800x600x24
 
 # Pixels of window $1 (within the crop geometry $2, if given) that are not black.
 lit_pixels() {
@@ -120,4 +123,27 @@ else
     fail "settings: status $status, $(cat "$work/saver3.err")"
   echo "note: the menu is not built yet: $(cat "$work/saver3.err")"
 fi
+# Colours: with a fixed ink, the root window holds black and the trail's one colour, each channel
+# in its own field of the visual (here as raw field values): (196, 0, 0) is 24 of 31 for red on a
+# 5-6-5 screen, with nothing spilt into green.
+kill "$helper_pid"
+stop_xvfb() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
+stop_xvfb
+for case in "16 5 6 5:24 0 0" "24 8 8 8:196 0 0"; do
+  depth=${case%% *}
+  fields=${case%:*}; fields=${fields#* }
+  start_xvfb "320x240x$depth"
+  "$saver" --root --color-speed nochange --sharp-color --seed 5 2>"$work/saver4.err" &
+  saver4_pid=$!; pids+=("$saver4_pid")
+  wait_for_trail root || fail "depth $depth: no trail on the root window"
+  kill -STOP "$saver4_pid"
+  seen=$("$colours" root)
+  kill -CONT "$saver4_pid"
+  expected=$(printf 'bits %s\n0 0 0\n%s' "$fields" "${case#*:}")
+  [[ $seen == "$expected" ]] || fail "depth $depth: the root window shows"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
+  kill -TERM "$saver4_pid"
+  wait_exit "$saver4_pid"
+  [[ $status -eq 0 && ! -s $work/saver4.err ]] || fail "depth $depth: status $status, $(cat "$work/saver4.err")"
+  stop_xvfb
+done
 echo "PASS"
