@@ -101,15 +101,9 @@ std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_vi
     return ms;
 }
 
-std::uint64_t FrameBytes(int width, int height)
-{
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
-    return stride * static_cast<std::uint64_t>(height);
-}
-
 void CheckFrameFits(int width, int height)
 {
-    const std::uint64_t bytes = FrameBytes(width, height);
+    const std::uint64_t bytes = Frame::BytesFor(width, height);
     if (bytes > kMaxFrameBytes)
         throw UsageError("a " + std::to_string(width) + "x" + std::to_string(height) + " frame needs " +
                          std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxFrameBytes) +

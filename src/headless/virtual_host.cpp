@@ -14,6 +14,7 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
       screenHeight_(options.screenHeight),
       form_(*this)
 {
+    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     caption_ = form_.Caption();
 }
 

@@ -38,6 +38,7 @@ int RecordXError(Display* display, XErrorEvent* event)
 
 X11Host::X11Host(const SaverOptions& options) : form_(*this)
 {
+    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     XSetErrorHandler(RecordXError);
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) throw std::runtime_error("cannot open the X display (is DISPLAY set?)");

@@ -123,10 +123,26 @@ else
     fail "settings: status $status, $(cat "$work/saver3.err")"
   echo "note: the menu is not built yet: $(cat "$work/saver3.err")"
 fi
+kill "$helper_pid"
+
+# A window whose frame would pass the 1 GiB limit: the error message, no picture, and the picture
+# back once the window has a size that fits.
+new_window 20000 18000
+"$saver" --window-id "$window" 2>"$work/saver5.err" &
+saver5_pid=$!; pids+=("$saver5_pid")
+for _ in $(seq 50); do grep -q . "$work/saver5.err" && break; sleep 0.2; done
+grep -q "^zelvik-saver: error: Out of memory: a 20000x18000 picture needs 1080000000 bytes" "$work/saver5.err" ||
+  fail "20000x18000: $(cat "$work/saver5.err")"
+xdotool windowsize "$window" 200 150
+wait_for_trail "$window" 200x150+0+0 || fail "no trail once the window fits"
+kill -TERM "$saver5_pid"
+wait_exit "$saver5_pid"
+[[ $status -eq 0 && $(wc -l <"$work/saver5.err") -eq 1 ]] || fail "limit run: status $status, $(cat "$work/saver5.err")"
+kill "$helper_pid"
+
 # Colours: with a fixed ink, the root window holds black and the trail's one colour, each channel
 # in its own field of the visual (here as raw field values): (196, 0, 0) is 24 of 31 for red on a
 # 5-6-5 screen, with nothing spilt into green.
-kill "$helper_pid"
 stop_xvfb() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
 stop_xvfb
 for case in "16 5 6 5:24 0 0" "24 8 8 8:196 0 0"; do
