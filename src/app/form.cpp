@@ -35,6 +35,14 @@ FormTimer& TForm1::TimerById(TimerId id)
     return Timer4;
 }
 
+Colour TForm1::RandomBackColor()
+{
+    const std::int32_t red = RandomInt(256);
+    const std::int32_t green = RandomInt(256);
+    const std::int32_t blue = RandomInt(256);
+    return MakeColour(red, green, blue);
+}
+
 void TForm1::TimerTick(TimerId id)
 {
     switch (id) {

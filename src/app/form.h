@@ -156,6 +156,8 @@ public:
     OemKeyNames KeyNames;  // the keyboard layout's names for the three OEM keys, set by the host
 
     std::int32_t RandomInt(std::int32_t n) { return Random.RandomInt(n); }
+    // A random background: red, green and blue, one RandomInt(256) each, drawn in this order.
+    Colour RandomBackColor();
 
 private:
     void ReportError(const char* message);

@@ -24,12 +24,7 @@ void TForm1::Timer3Timer()
     // Switching on a timer that is already on keeps its period running.
     Timer4.SetEnabled(true);
     if (State.WipeRow != 0) return;  // a wipe is under way and goes on unchanged
-    if (State.RandomBackground) {
-        const std::int32_t red = RandomInt(256);
-        const std::int32_t green = RandomInt(256);
-        const std::int32_t blue = RandomInt(256);
-        State.BackColor = MakeColour(red, green, blue);
-    }
+    if (State.RandomBackground) State.BackColor = RandomBackColor();
 }
 
 void TForm1::Timer4Timer()

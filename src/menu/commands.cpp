@@ -159,12 +159,7 @@ void TForm1::Clearallways2Click(MenuItem& sender)
 
 void TForm1::Clearnow1Click(MenuItem&)
 {
-    if (State.RandomBackground) {
-        const std::int32_t red = RandomInt(256);
-        const std::int32_t green = RandomInt(256);
-        const std::int32_t blue = RandomInt(256);
-        State.BackColor = MakeColour(red, green, blue);
-    }
+    if (State.RandomBackground) State.BackColor = RandomBackColor();
     FormResize();
 }
 
