@@ -82,7 +82,7 @@ void TForm1::FormResize()
     const int width = ClientWidth();
     const int height = ClientHeight();
     SetCaption("(n) Zelvik  { size = " + std::to_string(width) + "x" + std::to_string(height) + " }");
-    Timer4.SetEnabled(false);
+    WipeRowsTimer().SetEnabled(false);
     State.WipeRow = 0;
     Frame& frame = State.FrameBitmap;
     try {

@@ -63,10 +63,11 @@ std::optional<Violation> InvariantChecker::Check(bool frameStepRan)
         return Violation{"a frame step leaves the pen in 0..W x 0..H",
                          "pen " + std::to_string(s.PenX) + "," + std::to_string(s.PenY) + " in " + Pair(w, h)};
 
-    static constexpr std::array<std::int32_t, 9> kColorSteps = {-10, -2, -1, 0, 2, 3, 4, 5, 8};
-    static constexpr std::array<std::int32_t, 12> kMoveSteps = {-3, -2, -1, 0, 2, 3, 4, 5, 6, 7, 10, 15};
-    if (!OneOf(s.ColorStep, kColorSteps) || !OneOf(s.MoveStep, kMoveSteps) || s.BrushShape < 0 ||
-        s.BrushShape > 3 || s.DripRepeat < 0 || s.DripRepeat > 10 || s.DripLength < 4 || s.DripLength > 10)
+    static constexpr std::array<std::int32_t, 9> kColorSteps = {kColorChaos, -2, -1, 0, 2, 3, 4, 5, 8};
+    static constexpr std::array<std::int32_t, 12> kMoveSteps = {
+        kMoveTargetJumps, kMoveSineFigure, kMoveSineSteps, 0, 2, 3, 4, 5, 6, 7, 10, 15};
+    if (!OneOf(s.ColorStep, kColorSteps) || !OneOf(s.MoveStep, kMoveSteps) || s.BrushShape < kBrushDot ||
+        s.BrushShape > kBrushBar || s.DripRepeat < 0 || s.DripRepeat > 10 || s.DripLength < 4 || s.DripLength > 10)
         return Violation{"settings hold values the menu offers",
                          "ColorStep " + std::to_string(s.ColorStep) + ", MoveStep " + std::to_string(s.MoveStep) +
                              ", BrushShape " + std::to_string(s.BrushShape) + ", DripRepeat " +

@@ -73,7 +73,7 @@ TEST(FrameAllocation, WindowSurvivesAFrameItCannotAllocate)
 
     // Every handler that draws, with the client far larger than the frame, pen and target included.
     s.BlurOn = s.WetOn = s.ClearAlways = true;
-    s.MoveStep = -3;
+    s.MoveStep = kMoveTargetJumps;
     s.TargetX = s.TargetY = 700;
     s.DripRepeat = 10;
     form.Timer1.SetInterval(12);
