@@ -15,6 +15,7 @@
 
 #include "app/form.h"
 #include "app/key_names.h"
+#include "menu/item_path.h"
 
 namespace zelvik::render {
 
@@ -25,7 +26,9 @@ constexpr StepWord kSteps[] = {
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
                                     "0..9, F1..F24, Esc, Tab, Enter, Space, BkSp, Ins, Del, PgUp, PgDn, Home, End,\n"
                                     "Left, Up, Right, Down, or #N (virtual-key code 0..255)"},
-    {"click", StepKind::Click, "ITEM", "run the command of the menu item named ITEM (e.g. Blur2, N80fps1)"},
+    {"click", StepKind::Click, "ITEM", "run a menu item's command; ITEM is its captions in lower case, '-' for\n"
+                                       "blanks, '/' into a submenu (e.g. blur, refresh-rate/80-fps), or its\n"
+                                       "component name (e.g. Blur2, N80fps1)"},
     {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767)"},
     {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held"},
     {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y)"},
@@ -214,9 +217,8 @@ private:
             return;
         case StepKind::Click: {
             step.text = std::string(args[0]);
-            MenuItem* item = Menu().Find(step.text);
-            if (item == nullptr || item == &Menu()) throw UsageError("no menu item named " + Quoted(step.text));
-            if (item->OnClick == nullptr) throw UsageError("menu item " + Quoted(step.text) + " has no command");
+            const MenuItem* item = FindItemByNameOrPath(Menu(), step.text);
+            if (item == nullptr || item->OnClick == nullptr) throw UsageError(NoCommandMessage(Menu(), step.text));
             return;
         }
         case StepKind::Press:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "menu/item_path.h"
+
 namespace zelvik {
 
 VirtualHost::VirtualHost(const VirtualHostOptions& options)
@@ -102,9 +104,9 @@ void VirtualHost::Key(std::uint16_t key, ShiftState shift)
 void VirtualHost::Click(const std::string& itemName)
 {
     if (closed_) return;
-    MenuItem* item = form_.PopupMenu1.Find(itemName);
-    if (item == nullptr || item == &form_.PopupMenu1 || item->OnClick == nullptr)
-        throw std::invalid_argument("no menu command named '" + itemName + "'");
+    MenuItem* item = FindItemByNameOrPath(form_.PopupMenu1, itemName);
+    if (item == nullptr || item->OnClick == nullptr)
+        throw std::invalid_argument(NoCommandMessage(form_.PopupMenu1, itemName));
     form_.Guarded([&] { form_.Click(*item); });
     FinishIfClosed();
 }
