@@ -29,7 +29,8 @@ start_xvfb() {
   xvfb_pid=$!; pids+=("$xvfb_pid")
   for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
   [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$(cat "$work/display")
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
 }
 start_xvfb 800x600x24
 
@@ -103,7 +104,7 @@ kill "$helper_pid"
 wait_exit "$saver2_pid"
 [[ $status -eq 0 ]] || fail "did not end cleanly with its window: $(cat "$work/saver2.err")"
 
-# Settings are menu clicks; a build whose menu lacks an item says so and stops.
+# Settings are menu clicks: every one of them has its item, so the saver draws with them.
 new_window 160 160
 "$saver" --window-id "$window" --blur --fps 80 --brush bar --wet high --no-mirror 2>"$work/saver3.err" &
 saver3_pid=$!; pids+=("$saver3_pid")
@@ -112,17 +113,11 @@ for _ in $(seq 50); do
   (( $(lit_pixels "$window") > 0 )) && break
   sleep 0.2
 done
-if kill -0 "$saver3_pid" 2>/dev/null; then
-  (( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
-  kill -TERM "$saver3_pid"
-  wait_exit "$saver3_pid"
-  [[ $status -eq 0 ]] || fail "settings run did not end cleanly: $(cat "$work/saver3.err")"
-else
-  wait_exit "$saver3_pid"
-  [[ $status -eq 1 ]] && grep -q "this build's menu has no item" "$work/saver3.err" ||
-    fail "settings: status $status, $(cat "$work/saver3.err")"
-  echo "note: the menu is not built yet: $(cat "$work/saver3.err")"
-fi
+kill -0 "$saver3_pid" 2>/dev/null || { wait_exit "$saver3_pid"; fail "settings: status $status, $(cat "$work/saver3.err")"; }
+(( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
+kill -TERM "$saver3_pid"
+wait_exit "$saver3_pid"
+[[ $status -eq 0 && ! -s $work/saver3.err ]] || fail "settings run did not end cleanly: $(cat "$work/saver3.err")"
 kill "$helper_pid"
 
 # A window whose frame would pass the 1 GiB limit: the error message, no picture, and the picture
