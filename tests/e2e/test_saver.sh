@@ -113,7 +113,10 @@ for _ in $(seq 50); do
   (( $(lit_pixels "$window") > 0 )) && break
   sleep 0.2
 done
-kill -0 "$saver3_pid" 2>/dev/null || { wait_exit "$saver3_pid"; fail "settings: status $status, $(cat "$work/saver3.err")"; }
+if ! kill -0 "$saver3_pid" 2>/dev/null; then
+  wait_exit "$saver3_pid"
+  fail "settings: status $status, $(cat "$work/saver3.err")"
+fi
 (( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
 kill -TERM "$saver3_pid"
 wait_exit "$saver3_pid"
