@@ -98,6 +98,7 @@ std::vector<std::string> NearestCommandNames(const MenuItem& root, std::string_v
 {
     struct Candidate {
         std::size_t distance;
+        std::size_t order;  // menu order, for ties
         std::string shown;
     };
     std::vector<Candidate> candidates;
@@ -107,10 +108,13 @@ std::vector<std::string> NearestCommandNames(const MenuItem& root, std::string_v
         std::size_t byPath = EditDistance(text, path);
         if (oneStep) byPath = std::min(byPath, EditDistance(text, path.substr(path.rfind('/') + 1)));
         const std::size_t byName = EditDistance(text, item.Name);
-        candidates.push_back({std::min(byPath, byName), byName < byPath ? item.Name : path});
+        candidates.push_back({std::min(byPath, byName), candidates.size(), byName < byPath ? item.Name : path});
     });
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    // std::sort with the order as tie-break rather than std::stable_sort, whose temporary buffer
+    // AddressSanitizer reports as a new/free mismatch with this standard library.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
     std::vector<std::string> nearest;
     for (std::size_t i = 0; i < candidates.size() && i < count; ++i) nearest.push_back(candidates[i].shown);
     return nearest;
