@@ -2,6 +2,7 @@
 // runner.cpp - one step at a time on the virtual host; every file through write-then-rename.
 #include "headless/runner.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 
@@ -65,6 +66,23 @@ const Frame& Runner::Picture()
     return scaled_;
 }
 
+void Runner::StopIfAsked() const
+{
+    if (stop_ != nullptr && *stop_ != 0) throw Interrupted(*stop_);
+}
+
+void Runner::Advance(std::uint64_t milliseconds)
+{
+    // Waits end to end fire the very ticks one wait of their sum fires.
+    constexpr std::uint64_t kSlice = 1000;
+    do {
+        StopIfAsked();
+        const std::uint64_t slice = std::min(milliseconds, kSlice);
+        host_->Wait(slice);
+        milliseconds -= slice;
+    } while (milliseconds > 0 && !host_->Closed());
+}
+
 void Runner::Record(const Step& step)
 {
     VirtualHost& host = *host_;
@@ -85,12 +103,13 @@ void Runner::Record(const Step& step)
     }
     // Frame i is the picture at its time, after the ticks due then: what a dump would write.
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
-        host.Wait(begin + startOf(i) - host.Now());
+        Advance(begin + startOf(i) - host.Now());
         if (host.Closed()) break;
         writer->AddFrame(Picture(), host.Form().State.BackColor, startOf(i), startOf(i + 1));
         if (bar) bar->Update(i + 1);
     }
-    if (!host.Closed()) host.Wait(begin + duration - host.Now());
+    if (!host.Closed()) Advance(begin + duration - host.Now());
+    StopIfAsked();
     writer->Finish(duration);
     file.Commit();
     if (bar) bar->Finish();
@@ -102,7 +121,7 @@ bool Runner::Run(const Step& step)
     if (host.Closed()) return false;
     replay_ += " " + StepCommand(step);
     switch (step.kind) {
-    case StepKind::Wait: host.Wait(static_cast<std::uint64_t>(step.numbers[0])); break;
+    case StepKind::Wait: Advance(static_cast<std::uint64_t>(step.numbers[0])); break;
     case StepKind::Key: host.Key(step.key, step.shift); break;
     case StepKind::Click:
         try {
@@ -134,6 +153,8 @@ bool Runner::Run(const Step& step)
         CheckFormat(step);
         try {
             Record(step);
+        } catch (const Interrupted&) {
+            throw;
         } catch (const std::exception& error) {
             throw RunError(StepLabel(step) + ": " + error.what());
         }
@@ -180,12 +201,14 @@ void CheckOutputs(const Scenario& scenario)
     }
 }
 
-void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress)
+void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress,
+                 const volatile std::sig_atomic_t* stop)
 {
     assert(scenario.options.seed && "the caller resolves the seed before the run");
     CheckOutputs(scenario);
     Runner runner(scenario.options);
     runner.SetProgressOutput(progress);
+    runner.SetStopFlag(stop);
     runner.Start(*scenario.options.seed);
     for (const Step& step : scenario.steps)
         if (!runner.Run(step)) break;

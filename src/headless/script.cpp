@@ -483,7 +483,8 @@ std::string Usage()
     out << "\n"
            "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
            "Closing the window skips the remaining steps; --state is still written.\n"
-           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage.\n";
+           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage,\n"
+           "128+N ended by signal N (the file under way is removed).\n";
     return out.str();
 }
 

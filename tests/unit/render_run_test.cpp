@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +21,8 @@
 #include "headless/runner.h"
 #include "headless/state_json.h"
 #include "render_files.h"
+
+extern char** environ;
 
 namespace zelvik::render {
 namespace {
@@ -238,6 +247,48 @@ TEST(RenderBinary, AScaledPictureBeyondTheLimitIsRefused)
     EXPECT_EQ(r.err, "zelvik-render: step 1 (dump): at --scale 8 the 4000x3000 frame becomes a 32000x24000 picture "
                      "of 2304000000 bytes, more than the 1073741824 allowed\n");
     EXPECT_EQ(folder.Count(), 0u);
+}
+
+// A signal ends the run at the next virtual second or frame: the file under way goes, the status
+// tells the signal.
+TEST(RenderBinary, ASignalEndsTheRunAndLeavesNoFile)
+{
+    struct Case {
+        std::vector<std::string> steps;
+        int signal;
+        std::size_t kept;  // files finished before the signal
+    };
+    TempFolder folder;
+    TempFolder logs;
+    const Case cases[] = {
+        {{"record", folder / "long.gif", "3600", "1"}, SIGINT, 0},
+        {{"dump", folder / "first.ppm", "wait", "86400000"}, SIGTERM, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.steps[0] == "record" && !HasEncoders()) continue;
+        std::vector<std::string> words = {ZELVIK_RENDER_PATH, "--size", "1920x1080", "click", "Blur2"};
+        words.insert(words.end(), c.steps.begin(), c.steps.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string err = logs / "err";
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Under way once a file shows: the record's temporary one, or the dump before the wait.
+        for (int i = 0; i < 400 && folder.Count() == 0; ++i) usleep(25000);
+        kill(child, c.signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.steps[0];
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.steps[0];
+        EXPECT_EQ(ReadAll(err), "zelvik-render: interrupted\n");
+        EXPECT_EQ(folder.Count(), c.kept) << c.steps[0];
+        std::filesystem::remove(folder / "first.ppm");
+    }
 }
 
 TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
