@@ -141,7 +141,7 @@ public:
         if (video.format == ImageFormat::Mp4) {
             options.Set("preset", "medium");
             options.Set("crf", "18");
-            options.Set("rc-lookahead", "10");  // frames held for planning: 20 MB each at 1080p
+            options.Set("rc-lookahead", "10");  // frames held for planning, about 6 MB each at 1080p
         } else if (video.format == ImageFormat::WebM) {
             codec_->bit_rate = 0;  // constant quality
             options.Set("crf", "30");
@@ -165,12 +165,12 @@ public:
         frame_->width = codedWidth_;
         frame_->height = codedHeight_;
         Check(av_frame_get_buffer(frame_.get(), 0), "a frame");
-        scaler_.reset(sws_getContext(codedWidth_, codedHeight_, AV_PIX_FMT_BGR24, codedWidth_, codedHeight_, video.pixels,
-                                 SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        scaler_.reset(sws_getContext(codedWidth_, codedHeight_, AV_PIX_FMT_BGR24, codedWidth_, codedHeight_,
+                                     video.pixels, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
         if (scaler_ == nullptr) throw std::runtime_error("no conversion to the encoder's pixels");
         if (video.pixels != AV_PIX_FMT_BGR0)
-            sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(SWS_CS_ITU709),
-                                     0, 0, 1 << 16, 1 << 16);
+            sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                     sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
 
         CheckFile(avio_open2(&format_->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, nullptr));
         Dictionary muxing;
@@ -220,7 +220,8 @@ private:
         if (result < 0) throw OutputError("cannot write '" + file_.Path() + "': " + ErrorText(result));
     }
 
-    // The picture in the middle of a frame of even sides, the rest of it the background colour.
+    // The picture at the top left of a frame of even sides; the added column or row is the
+    // background colour.
     void Pad(const Frame& frame, Colour background)
     {
         const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(background >> 16),
