@@ -14,6 +14,7 @@ EM_JS(void, zelvik_page_frame_changed, (), { Module.zelvikHost.frameChanged(); }
 EM_JS(void, zelvik_page_put_rows, (const unsigned char* rgba, int top, int width, int rows), {
     Module.zelvikHost.putRows(HEAPU8, rgba, top, width, rows);
 });
+EM_JS(void, zelvik_page_frame_size, (int width, int height), { Module.zelvikHost.frameSize(width, height); });
 EM_JS(void, zelvik_page_clear_client, (), { Module.zelvikHost.clearClient(); });
 EM_JS(void, zelvik_page_close, (), { Module.zelvikHost.close(); });
 EM_JS(void, zelvik_page_show_box, (const char* kind, const char* caption, const char* text), {
@@ -47,6 +48,7 @@ void PagePlacePanel(int left, int top, int width, int height, int clientWidth, i
 }
 void PageFrameChanged() { zelvik_page_frame_changed(); }
 void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows) { zelvik_page_put_rows(rgba, top, width, rows); }
+void PageFrameSize(int width, int height) { zelvik_page_frame_size(width, height); }
 void PageClearClient() { zelvik_page_clear_client(); }
 void PageClose() { zelvik_page_close(); }
 void PageShowBox(const char* kind, const char* caption, const char* text) { zelvik_page_show_box(kind, caption, text); }

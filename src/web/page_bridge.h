@@ -14,6 +14,7 @@ void PageSetCaption(const char* caption);
 // The panel's outer bounds in CSS pixels and its client area in device pixels.
 void PagePlacePanel(int left, int top, int width, int height, int clientWidth, int clientHeight);
 void PageFrameChanged();  // a new picture waits: the page blits it at its next display frame
+void PageFrameSize(int width, int height);  // the client canvas takes the frame's size
 void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows);  // RGBA rows into the client canvas
 void PageClearClient();
 void PageClose();

@@ -147,6 +147,7 @@ void PageHost::Blit()
         return;
     }
     const int width = frame.Width();
+    PageFrameSize(width, frame.Height());
     const int bandRows = static_cast<int>(std::max<std::size_t>(1, kRowBytes / (4 * static_cast<std::size_t>(width))));
     rows_.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(bandRows, frame.Height())));
     for (int top = 0; top < frame.Height(); top += bandRows) {

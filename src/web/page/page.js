@@ -5,7 +5,7 @@
 (() => {
   const params = new URLSearchParams(location.search);
   const $ = (id) => document.getElementById(id);
-  const win = $('window'), caption = $('caption'), frame = $('frame'), menus = $('menus');
+  const win = $('window'), caption = $('caption'), client = $('client'), frame = $('frame'), menus = $('menus');
   const frameContext = frame.getContext('2d', { alpha: false });
 
   // ---------------------------------------------------------------- key codes
@@ -128,12 +128,16 @@
       win.style.top = top + 'px';
       win.style.width = width + 'px';
       win.style.height = height + 'px';
-      frame.style.width = Math.max(0, width - 8) + 'px';
-      frame.style.height = Math.max(0, height - 27) + 'px';
-      if (frame.width !== clientWidth || frame.height !== clientHeight) {
-        frame.width = clientWidth;
-        frame.height = clientHeight;
-      }
+      client.style.width = Math.max(0, width - 8) + 'px';
+      client.style.height = Math.max(0, height - 27) + 'px';
+    },
+    // The canvas holds the frame, one frame pixel on one device pixel; the rest of the client is black.
+    frameSize(width, height) {
+      if (frame.width === width && frame.height === height) return;
+      frame.width = width;
+      frame.height = height;
+      frame.style.width = width / ratio() + 'px';
+      frame.style.height = height / ratio() + 'px';
     },
     frameChanged() {
       if (blitPending) return;
@@ -147,10 +151,7 @@
       const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * rows * 4);
       frameContext.putImageData(new ImageData(pixels, width, rows), 0, top);
     },
-    clearClient() {
-      frameContext.fillStyle = '#000';
-      frameContext.fillRect(0, 0, frame.width, frame.height);
-    },
+    clearClient() { host.frameSize(0, 0); },
     close() {
       ended = true;
       clearTimeout(timer);
@@ -211,7 +212,7 @@
     closeMenu();
     box.showModal();
   }
-  box.addEventListener('close', () => setTimeout(nextBox, 0));
+  box.addEventListener('close', nextBox);
 
   // ---------------------------------------------------------------- the colour dialog
   const colourDialog = $('colour'), picker = $('picker');
@@ -245,7 +246,7 @@
   colourDialog.addEventListener('close', () => {
     const confirmed = colourDialog.returnValue === 'ok';
     call('color_answer', confirmed ? fromHex(picker.value) : -1);
-    setTimeout(nextBox, 0);
+    nextBox();
   });
   for (const dialog of [box, colourDialog]) {
     // Enter confirms a box, wherever the focus is inside it.
@@ -331,8 +332,13 @@
         else node.setAttribute('aria-haspopup', 'menu');
         node.setAttribute('aria-label', shownText(item.caption));
         if (item.shortcut) node.setAttribute('aria-keyshortcuts', item.shortcut);
-        node.addEventListener('mousemove', () => { if (menu) menu.moved = true; });
-        node.addEventListener('mouseenter', () => hover(level, index));
+        // As on the desktop, an item is highlighted when the mouse moves over it, not when the
+        // menu opens under a resting pointer.
+        node.addEventListener('mousemove', () => {
+          if (!menu) return;
+          menu.moved = true;
+          if (level.highlighted !== index || (level.child && level.child.id !== item.id)) hover(level, index);
+        });
         // The release of the press that opened the menu chooses nothing.
         node.addEventListener('mouseup', (e) => {
           if (menu && (menu.moved || performance.now() - menu.openedAt > 400) && (e.button === 0 || e.button === 2))
@@ -350,22 +356,27 @@
   }
 
   function paintLevel(level) {
-    const c = level.context;
-    c.setTransform(ratio(), 0, 0, ratio(), 0, 0);
-    c.fillStyle = '#fff';
-    c.fillRect(0, 0, level.width, level.height);
-    c.fillStyle = kFrameColour;
-    c.fillRect(0, 0, level.width, 1);
-    c.fillRect(0, level.height - 1, level.width, 1);
-    c.fillRect(0, 0, 1, level.height);
-    c.fillRect(level.width - 1, 0, 1, level.height);
+    level.context.setTransform(ratio(), 0, 0, ratio(), 0, 0);
     level.items.forEach((item, index) => paintItem(level, index));
+  }
+
+  // The menu's panel under one item: white inside a grey frame. Items are painted over it.
+  function paintPanel(level, top, height) {
+    const c = level.context, w = level.width;
+    c.fillStyle = '#fff';
+    c.fillRect(0, top, w, height);
+    c.fillStyle = kFrameColour;
+    c.fillRect(0, top, 1, height);
+    c.fillRect(w - 1, top, 1, height);
+    if (top === 0) c.fillRect(0, 0, w, 1);
+    if (top + height === level.height) c.fillRect(0, level.height - 1, w, 1);
   }
 
   function paintItem(level, index) {
     const item = level.items[index], c = level.context;
     const selected = index === level.highlighted;
     const rect = { left: 0, top: item.top, right: level.width, bottom: item.top + item.height };
+    paintPanel(level, item.top, item.height);
     if (item.painted) {
       paintContext = c;
       paintClip = rect;  // each item is clipped to its rectangle, as on the desktop
@@ -374,9 +385,7 @@
       paintContext = null;
       return;
     }
-    // The standard look: white, a blue highlight, the text with its access key underlined.
-    c.fillStyle = '#fff';
-    c.fillRect(1, rect.top, level.width - 2, item.height);
+    // The standard look: a blue highlight, the text with its access key underlined.
     if (item.separator) {
       c.fillStyle = kSeparatorColour;
       c.fillRect(5, rect.top, level.width - 10, 1);
@@ -558,12 +567,12 @@
   }
 
   function clientPoint(e) {
-    const r = frame.getBoundingClientRect(), k = ratio();
+    const r = client.getBoundingClientRect(), k = ratio();
     const clamp = (v) => Math.max(-32768, Math.min(32767, Math.floor(v)));
     return [clamp((e.clientX - r.left) * k), clamp((e.clientY - r.top) * k)];
   }
   let capturing = false;
-  frame.addEventListener('mousedown', (e) => {
+  client.addEventListener('mousedown', (e) => {
     if (menu) { closeMenu(); return; }
     win.focus();
     e.preventDefault();
@@ -575,7 +584,7 @@
   document.addEventListener('mousemove', (e) => {
     if (drag) { dragTo(e); return; }
     if (!app || ended || menu) return;
-    if (!capturing && e.target !== frame) return;
+    if (!capturing && e.target !== frame && e.target !== client) return;
     const [x, y] = clientPoint(e);
     call('mouse_move', modifiers(e) | buttons(e), x, y);
   });
@@ -583,7 +592,7 @@
     if (e.buttons === 0) capturing = false;
     drag = null;
   });
-  frame.addEventListener('contextmenu', (e) => {
+  client.addEventListener('contextmenu', (e) => {
     e.preventDefault();
     if (!ended) openMenu(e.clientX, e.clientY);
   });

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// page_test.js - the page in a real browser: the panel is the window, the menu is the desktop's
+// menu to the pixel, the keys and the boxes behave as in the desktop app.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { test } = require('node:test');
+const { open, decodePng, panelBox } = require('./browser.js');
+
+const SIZE160 = '(n) Zelvik  { size = 160x160 }';
+const shots = process.env.ZELVIK_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'zelvik-shots-'));
+const caption = (page) => page.textContent('#caption');
+const waitCaption = (page, text) => page.waitForFunction((t) => document.getElementById('caption').textContent === t, text);
+
+// The desktop's menu measured from the Qt app (Fusion, DejaVu Sans 9 pt): each level's width and height.
+const desktopLevels = [
+  ['top', 226, 312], ['Black Out', 224, 132], ['Clear screen', 250, 178], ['Moving speed', 172, 264],
+  ['Color speed', 147, 198], ['Refresh rate', 196, 176], ['Wet effect', 183, 66], ['Brush style', 128, 88],
+];
+
+test('the page is the desktop and the panel is the window', async (t) => {
+  const { page, problems, close } = await open('?seed=4321');
+  t.after(close);
+
+  await t.test('after load: the size caption, a 160x160 client, centred as the form places it', async () => {
+    assert.equal(await caption(page), SIZE160);
+    assert.equal(await page.$eval('#caption', (c) => getComputedStyle(c).whiteSpace), 'pre');
+    assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - 187) >> 1, width: 168, height: 187 });
+    assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height]), [160, 160]);
+  });
+
+  await t.test('after a second the trail reaches all four quadrants of the frame', async () => {
+    await page.waitForTimeout(1000);
+    const { rows, width, height } = decodePng(await page.locator('#frame').screenshot());
+    const quadrants = [0, 0, 0, 0];
+    rows.forEach((row, y) => row.forEach((p, x) => {
+      if (Math.max(...p) > 24) ++quadrants[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)];
+    }));
+    assert.ok(quadrants.every((n) => n > 0), `coloured pixels per quadrant: ${quadrants}`);
+  });
+
+  await t.test('window keys act on the panel by the desktop rules', async () => {
+    const before = await panelBox(page);
+    await page.keyboard.press('ArrowLeft');
+    await waitCaption(page, '37 (n) Zelvik');
+    assert.equal((await panelBox(page)).left, before.left - 5);
+    await page.keyboard.press('Shift+ArrowLeft');
+    await waitCaption(page, '(n) Zelvik  { size = 168x160 }');
+    const wider = await panelBox(page);
+    assert.deepEqual([wider.left, wider.width], [before.left - 9, before.width + 8]);
+    await page.keyboard.press('Control+Home');
+    const smallest = await panelBox(page);
+    assert.deepEqual([smallest.width, smallest.height], [104, 104]);
+    assert.deepEqual([smallest.left, smallest.top], [512 - 52, 384 - 52]);
+    await page.keyboard.press('Control+ArrowRight');
+    assert.equal((await panelBox(page)).left, 1024 - 104 - 1);
+    await page.keyboard.press('Alt+ArrowLeft');
+    await waitCaption(page, '37 (n) Zelvik');
+    assert.equal((await panelBox(page)).left, 1024 - 104 - 1);
+    await page.keyboard.press('End');
+    await page.keyboard.press('Shift+ArrowDown');
+    await waitCaption(page, '(n) Zelvik  { size = 96x85 }');
+  });
+
+  await t.test('browser keys reach the program: F5 and Ctrl+digits are not the browser\'s', async () => {
+    // A listener after the page's own sees whether the page kept the key from the browser.
+    await page.evaluate(() => {
+      window.kept = [];
+      window.addEventListener('keydown', (e) => window.kept.push(`${e.code}:${e.defaultPrevented}`));
+    });
+    for (const key of ['F6', 'F6', 'Control+Digit2', 'Shift+F3', 'Control+Digit1', 'F1']) await page.keyboard.press(key);
+    await page.waitForSelector('#box[open]');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.getElementById('box').open);
+    await page.keyboard.press('F5');
+    await page.waitForSelector('#colour[open]');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('colour').open);
+    assert.deepEqual(await page.evaluate(() => window.kept.filter((k) => /^(F\d|Digit)/.test(k))),
+      ['F6:true', 'F6:true', 'Digit2:true', 'F3:true', 'Digit1:true', 'F1:true', 'F5:true']);
+    await page.keyboard.press('Control+1');  // a shortcut: the caption stays
+    await page.keyboard.press('KeyA');
+    await waitCaption(page, '65 (n) Zelvik');
+    await page.keyboard.press('Digit1');  // "&None" of Moving speed: consumed, caption unchanged
+    assert.equal(await caption(page), '65 (n) Zelvik');
+  });
+
+  await t.test('the right-click menu is painted as the desktop paints it, with its sizes', async () => {
+    await page.keyboard.press('Shift+End');
+    await page.keyboard.press('Control+Home');
+    await page.click('#frame', { button: 'right', position: { x: 10, y: 10 } });
+    await page.waitForSelector('#menus > .menu');
+    const shot = path.join(shots, 'web-menu.png');
+    await page.screenshot({ path: shot });
+    execFileSync('python3', [path.join(__dirname, '../e2e/menu_look.py'), 'gradients', shot], { stdio: 'pipe' });
+    const sizes = [];
+    const top = await page.$eval('#menus > .menu', (m) => [m.offsetWidth, m.offsetHeight]);
+    sizes.push(['top', ...top]);
+    const labels = await page.$$eval('#menus > .menu [role=menuitem]', (items) => items.map((i) => i.getAttribute('aria-label')));
+    for (const label of labels) {
+      await page.hover(`#menus > .menu:first-child [aria-label="${label}"]`);
+      await page.waitForFunction(() => document.querySelectorAll('#menus > .menu').length === 2);
+      if (label === 'Refresh rate') await page.screenshot({ path: path.join(shots, 'web-submenu.png') });
+      sizes.push([label, ...await page.$eval('#menus > .menu:nth-child(2)', (m) => [m.offsetWidth, m.offsetHeight])]);
+    }
+    assert.deepEqual(sizes, desktopLevels);
+    // The submenu's highlighted first item, through the keyboard, against the same formula.
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('r');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    const highlighted = path.join(shots, 'web-highlighted.png');
+    await page.screenshot({ path: highlighted });
+    execFileSync('python3', [path.join(__dirname, '../e2e/menu_look.py'), 'gradients', highlighted, 'highlighted'], { stdio: 'pipe' });
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$$eval('#menus > .menu', (m) => m.length), 0);
+  });
+
+  await t.test('F6 turns the blur on and the menu shows its check', async () => {
+    await page.keyboard.press('F6');
+    await page.click('#frame', { button: 'right', position: { x: 10, y: 10 } });
+    const blur = page.locator('#menus [aria-label="Blur"]');
+    assert.equal(await blur.getAttribute('aria-checked'), 'true');
+    assert.equal(await blur.getAttribute('role'), 'menuitemcheckbox');
+    assert.equal(await page.locator('#menus [aria-label="20 fps"]').count(), 0);
+    // The round check box of a checked switch, filled (233, 233, 128), in the item's left column.
+    const box = await blur.boundingBox();
+    const { rows } = decodePng(await page.screenshot({ clip: { x: box.x, y: box.y, width: 14, height: box.height } }));
+    assert.deepEqual(rows[11][7], [233, 233, 128]);
+    await page.keyboard.press('Escape');
+  });
+
+  await t.test('F1 opens the About box and Enter closes it', async () => {
+    await page.keyboard.press('F1');
+    await page.waitForSelector('#box[open]');
+    assert.equal(await page.textContent('#box .title'), 'Zelvik 1.5');
+    assert.match(await page.textContent('#box .text'), /Use arrow key, Home with Ctrl and Shift!\nAlt-PrintScreen - me to clipboard/);
+    await page.screenshot({ path: path.join(shots, 'web-about.png') });
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.getElementById('box').open);
+    await page.keyboard.press('KeyB');
+    await waitCaption(page, '66 (n) Zelvik');
+  });
+
+  await t.test('Escape with the menu open closes only the menu; then Escape ends the window', async () => {
+    await page.click('#frame', { button: 'right', position: { x: 10, y: 10 } });
+    await page.waitForSelector('#menus > .menu');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$$eval('#menus > .menu', (m) => m.length), 0);
+    assert.equal(await page.isVisible('#window'), true);
+    assert.equal(await caption(page), '66 (n) Zelvik');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#window', { state: 'hidden' });
+    assert.equal(await page.isVisible('#again'), true);
+    await page.click('#again');
+    await waitCaption(page, SIZE160);
+  });
+
+  await t.test('no console error, no uncaught exception, no failed request', () => {
+    assert.deepEqual(problems, []);
+  });
+});
+
+test('the colour dialog: 15 greys, OK repaints in the colour, Cancel keeps it', async (t) => {
+  const { page, problems, close } = await open('?seed=1');
+  t.after(close);
+  await page.waitForTimeout(300);
+  await page.keyboard.press('F5');
+  await page.waitForSelector('#colour[open]');
+  const greys = await page.$$eval('#customs button', (b) => b.map((x) => x.dataset.hex));
+  assert.equal(greys.length, 15);
+  assert.deepEqual([greys[0], greys[14]], ['#111111', '#ffffff']);
+  await page.click('#customs button:nth-child(3)');
+  await page.keyboard.press('Enter');
+  await waitCaption(page, SIZE160);
+  const { rows } = decodePng(await page.locator('#frame').screenshot());
+  assert.deepEqual(rows[1][1], [0x33, 0x33, 0x33]);
+  await page.keyboard.press('KeyA');
+  await page.keyboard.press('F5');
+  await page.waitForSelector('#colour[open]');
+  await page.click('#customs button:nth-child(9)');
+  await page.click('#colour button[value=cancel]');
+  await page.waitForTimeout(100);
+  assert.equal(await caption(page), '65 (n) Zelvik');
+  assert.deepEqual(problems, []);
+});
+
+test('a viewport too large for the frame takes the error path and recovers', async (t) => {
+  const { page, problems, close } = await open('?seed=2');
+  t.after(close);
+  // Drag a corner until the frame is beyond what the page may allocate.
+  const edge = page.locator('.edge[data-edge="se"]');
+  const b = await edge.boundingBox();
+  await page.mouse.move(b.x + 2, b.y + 2);
+  await page.mouse.down();
+  await page.mouse.move(b.x + 20000, b.y + 16000, { steps: 1 });
+  await page.mouse.up();
+  await page.waitForSelector('#box[open]');
+  assert.match(await page.textContent('#box .text'), /memory/i);
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height]), [0, 0]);
+  await page.keyboard.press('Control+Home');
+  await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
+  await page.waitForTimeout(300);
+  const { rows } = decodePng(await page.locator('#frame').screenshot());
+  assert.ok(rows.some((row) => row.some((p) => Math.max(...p) > 24)), 'the picture is back');
+  assert.deepEqual(problems, []);
+});
