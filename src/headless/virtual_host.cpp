@@ -26,7 +26,7 @@ void VirtualHost::Start(std::uint32_t seedMilliseconds)
     top_ = std::max(0, (screenHeight_ - bounds.height) / 2);
     shown_ = true;
     now_ = 0;
-    for (int i = 0; i < kTimerCount; ++i) Schedule(static_cast<TimerId>(i));
+    for (int i = 0; i < kTimerCount; ++i) timers_.Restart(form_.TimerById(static_cast<TimerId>(i)), now_);
     FinishIfClosed();
 }
 
@@ -68,30 +68,22 @@ std::optional<Colour> VirtualHost::ExecuteColorDialog(Colour, const std::array<C
     return colorAnswer_;
 }
 
-void VirtualHost::Schedule(TimerId id)
-{
-    const FormTimer& timer = form_.TimerById(id);
-    auto& due = due_[static_cast<int>(id)];
-    if (shown_ && timer.Ticks()) due = now_ + timer.Interval();
-    else due.reset();
-}
-
 void VirtualHost::TimerChanged(TimerId id)
 {
-    Schedule(id);
+    // Timers start at the show; FormCreate's changes before it only set them up.
+    if (shown_) timers_.Restart(form_.TimerById(id), now_);
+    else timers_.Stop(id);
 }
 
 void VirtualHost::Wait(std::uint64_t milliseconds)
 {
     const std::uint64_t end = now_ + milliseconds;
     while (!closed_) {
-        int next = -1;
-        for (int i = 0; i < kTimerCount; ++i)
-            if (due_[i] && *due_[i] <= end && (next < 0 || *due_[i] < *due_[next])) next = i;
-        if (next < 0) break;
-        const TimerId id = static_cast<TimerId>(next);
-        now_ = *due_[next];
-        *due_[next] += form_.TimerById(id).Interval();  // a handler that restarts it reschedules
+        // The virtual clock jumps to each tick's due time, so no tick is ever late here.
+        const std::optional<std::uint64_t> next = timers_.EarliestDue();
+        if (!next || *next > end) break;
+        now_ = *next;
+        const TimerId id = timers_.PopDue(now_)->id;
         if (tickObserver_) tickObserver_(id);
         form_.Guarded([&] { form_.TimerTick(id); });
         FinishIfClosed();
@@ -164,7 +156,7 @@ void VirtualHost::FinishIfClosed()
 {
     if (!closeRequested_ || closed_) return;
     closed_ = true;
-    for (auto& due : due_) due.reset();
+    timers_.StopAll();
     form_.Guarded([&] { form_.FormDestroy(); });
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/timer_queue.h"
 
 namespace zelvik {
 
@@ -65,7 +66,7 @@ public:
     const std::vector<RecordedMessage>& Messages() const { return messages_; }
     std::uint64_t PresentCount() const { return presents_; }
     const std::string& WindowCaption() const { return caption_; }
-    std::optional<std::uint64_t> NextDue(TimerId id) const { return due_[static_cast<int>(id)]; }
+    std::optional<std::uint64_t> NextDue(TimerId id) const { return timers_.Due(id); }
 
     // Host
     int ClientWidth() const override { return clientWidth_; }
@@ -85,7 +86,6 @@ public:
     void TimerChanged(TimerId id) override;
 
 private:
-    void Schedule(TimerId id);
     void FinishIfClosed();
     void Resize(int clientWidth, int clientHeight);
 
@@ -102,7 +102,7 @@ private:
     bool leftButton_ = false;
     std::uint64_t now_ = 0;
     std::uint64_t presents_ = 0;
-    std::array<std::optional<std::uint64_t>, kTimerCount> due_{};
+    TimerQueue timers_;
     std::optional<Colour> colorAnswer_;
     std::vector<RecordedMessage> messages_;
     std::function<void(TimerId)> tickObserver_;

@@ -203,17 +203,11 @@ void X11Host::PresentFrame(const Frame& frame)
     XFlush(display_);
 }
 
-void X11Host::Schedule(TimerId id, std::uint64_t now)
-{
-    const FormTimer& timer = form_.TimerById(id);
-    auto& due = due_[static_cast<int>(id)];
-    if (started_ && timer.Ticks()) due = now + timer.Interval();
-    else due.reset();
-}
-
 void X11Host::TimerChanged(TimerId id)
 {
-    Schedule(id, NowMilliseconds());
+    // Timers start once the settings are applied; the changes before that only set them up.
+    if (started_) timers_.Restart(form_.TimerById(id), NowMilliseconds());
+    else timers_.Stop(id);
 }
 
 void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingClick>& settings)
@@ -222,7 +216,7 @@ void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingCli
     ApplySettings(form_, settings);
     started_ = true;
     const std::uint64_t now = NowMilliseconds();
-    for (int i = 0; i < kTimerCount; ++i) Schedule(static_cast<TimerId>(i), now);
+    for (int i = 0; i < kTimerCount; ++i) timers_.Restart(form_.TimerById(static_cast<TimerId>(i)), now);
     form_.Guarded([&] { form_.FormPaint(); });
 }
 
@@ -252,19 +246,12 @@ void X11Host::HandleEvent(const XEvent& event)
 
 void X11Host::FireDueTimers()
 {
-    // Due ticks in order of due time (same time: Timer1..Timer4). A late timer gets one tick and then
-    // a full period from now: ticks never pile up.
-    for (;;) {
-        const std::uint64_t now = NowMilliseconds();
-        int next = -1;
-        for (int i = 0; i < kTimerCount; ++i)
-            if (due_[i] && *due_[i] <= now && (next < 0 || *due_[i] < *due_[next])) next = i;
-        if (next < 0 || closeRequested_ || windowGone_) return;
-        const TimerId id = static_cast<TimerId>(next);
-        std::uint64_t following = *due_[next] + form_.TimerById(id).Interval();
-        if (following <= now) following = now + form_.TimerById(id).Interval();
-        due_[next] = following;  // a handler that changes the timer reschedules it
-        form_.Guarded([&] { form_.TimerTick(id); });
+    // The clock is read afresh for every tick: a slow handler makes the following ticks late,
+    // and the queue gives a late timer one tick, not the ones it missed.
+    while (!closeRequested_ && !windowGone_) {
+        const std::optional<DueTick> tick = timers_.PopDue(NowMilliseconds());
+        if (!tick) return;
+        form_.Guarded([&] { form_.TimerTick(tick->id); });
     }
 }
 
@@ -282,9 +269,7 @@ int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
         FireDueTimers();
         if (closeRequested_ || windowGone_ || stopRequested || lastXError != 0) break;
 
-        std::optional<std::uint64_t> earliest;
-        for (const auto& due : due_)
-            if (due && (!earliest || *due < *earliest)) earliest = *due;
+        const std::optional<std::uint64_t> earliest = timers_.EarliestDue();
         timeval timeout{};
         timeval* wait = nullptr;
         if (earliest) {

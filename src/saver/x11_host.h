@@ -15,6 +15,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/timer_queue.h"
 #include "saver/saver_options.h"
 
 // Xlib's headers define macros (KeyPress, None, Always...) that clash with the form's names, so
@@ -60,7 +61,6 @@ public:
 
 private:
     static std::uint64_t NowMilliseconds();
-    void Schedule(TimerId id, std::uint64_t now);
     void HandleEvent(const _XEvent& event);
     void FireDueTimers();
     void EnsureImage(int width, int height);
@@ -83,7 +83,7 @@ private:
     bool started_ = false;
     bool closeRequested_ = false;
     bool windowGone_ = false;
-    std::array<std::optional<std::uint64_t>, kTimerCount> due_{};
+    TimerQueue timers_;
     TForm1 form_;  // last: it is built on the host above and destroyed before it
 };
 
