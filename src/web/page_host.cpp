@@ -16,6 +16,13 @@ namespace {
 // RGBA bytes handed to the canvas in one go: small enough to stay in the cache.
 constexpr std::size_t kRowBytes = 1u << 20;
 
+// The page's clock in whole milliseconds, the timer queue's unit.
+std::uint64_t Now()
+{
+    const double now = PageNow();
+    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
+}
+
 int DeviceLength(int css, double ratio)
 {
     const double device = std::round(std::max(css, 0) * ratio);
@@ -44,41 +51,28 @@ void PageHost::Start(std::uint32_t seedMilliseconds)
     bounds_.top = std::max(0, (screen_.height - bounds_.height) / 2);
     started_ = true;
     Place();
-    const double now = PageNow();
-    for (int i = 0; i < kTimerCount; ++i) Schedule(static_cast<TimerId>(i), now);
+    const std::uint64_t now = Now();
+    for (const FormTimer* timer : {&form_.Timer1, &form_.Timer2, &form_.Timer3, &form_.Timer4})
+        timers_.Restart(*timer, now);
     FinishIfClosed();
-}
-
-void PageHost::Schedule(TimerId id, double now)
-{
-    const FormTimer& timer = form_.TimerById(id);
-    auto& due = due_[static_cast<int>(id)];
-    if (started_ && !closed_ && timer.Ticks()) due = now + timer.Interval();
-    else due.reset();
 }
 
 void PageHost::TimerChanged(TimerId id)
 {
-    Schedule(id, PageNow());
+    if (!started_ || closed_) return;
+    timers_.Restart(form_.TimerById(id), Now());
     PageTimersChanged();
 }
 
+// Each timer ticks at most once here: a popped tick's next due time lies after now.
 double PageHost::RunDue(double now)
 {
-    std::array<bool, kTimerCount> ticked{};
+    const std::uint64_t clock = now > 0 ? static_cast<std::uint64_t>(now) : 0;
     while (!closed_) {
-        int next = -1;
-        for (int i = 0; i < kTimerCount; ++i)
-            if (!ticked[i] && due_[i] && *due_[i] <= now && (next < 0 || *due_[i] < *due_[next])) next = i;
-        if (next < 0) break;
-        ticked[next] = true;
-        const TimerId id = static_cast<TimerId>(next);
-        // On time the period keeps its rhythm; a tick later than a whole period waits a full one.
-        const double interval = form_.TimerById(id).Interval();
-        const double following = *due_[next] + interval;
-        due_[next] = following > now ? following : now + interval;
-        if (id == TimerId::Timer1) ++timer1Ticks_;
-        form_.Guarded([&] { form_.TimerTick(id); });
+        const std::optional<DueTick> tick = timers_.PopDue(clock);
+        if (!tick) break;
+        if (tick->id == TimerId::Timer1) ++timer1Ticks_;
+        form_.Guarded([&] { form_.TimerTick(tick->id); });
         FinishIfClosed();
     }
     return NextDue();
@@ -86,10 +80,8 @@ double PageHost::RunDue(double now)
 
 double PageHost::NextDue() const
 {
-    double next = -1;
-    for (const auto& due : due_)
-        if (due && (next < 0 || *due < next)) next = *due;
-    return next;
+    const std::optional<std::uint64_t> next = timers_.EarliestDue();
+    return next ? static_cast<double>(*next) : -1.0;
 }
 
 void PageHost::Place()
@@ -280,7 +272,7 @@ void PageHost::FinishIfClosed()
 {
     if (!closeRequested_ || closed_) return;
     closed_ = true;
-    for (auto& due : due_) due.reset();
+    timers_.StopAll();
     form_.Guarded([&] { form_.FormDestroy(); });
     destroyed_ = true;
     PageClose();

@@ -14,6 +14,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/timer_queue.h"
 
 namespace zelvik::web {
 
@@ -85,7 +86,6 @@ public:
     void TimerChanged(TimerId id) override;
 
 private:
-    void Schedule(TimerId id, double now);
     void Place();  // the panel's bounds to the page; FormResize when the client's device size changed
     void FinishIfClosed();
 
@@ -98,7 +98,7 @@ private:
     bool closeRequested_ = false;
     bool closed_ = false;
     bool destroyed_ = false;
-    std::array<std::optional<double>, kTimerCount> due_{};
+    TimerQueue timers_;
     std::uint64_t timer1Ticks_ = 0;
     MenuItem* command_ = nullptr;        // the menu command being run, by click or shortcut
     MenuItem* colourCommand_ = nullptr;  // the command whose colour dialog is open
