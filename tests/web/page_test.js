@@ -211,3 +211,28 @@ test('a viewport too large for the frame takes the error path and recovers', asy
   assert.ok(rows.some((row) => row.some((p) => Math.max(...p) > 24)), 'the picture is back');
   assert.deepEqual(problems, []);
 });
+
+test('Save picture and Record: a PNG with its seed and size, a WebM with the elapsed time shown', async (t) => {
+  const { page, problems, close } = await open('?seed=777');
+  t.after(close);
+  await page.waitForTimeout(500);
+  const [picture] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+  const png = fs.readFileSync(await picture.path());
+  assert.equal(picture.suggestedFilename(), 'zelvik-777-160x160.png');
+  const text = png.indexOf(Buffer.from('tEXtzelvik-render\0'));
+  assert.ok(text > 0, 'no zelvik-render text chunk');
+  const length = png.readUInt32BE(text - 4);
+  assert.equal(png.toString('latin1', text + 4, text + 4 + length), 'zelvik-render\0--size 160x160 --seed 777');
+  const { width, height } = decodePng(png);
+  assert.deepEqual([width, height], [160, 160]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'window');
+
+  await page.click('#record');
+  await page.waitForFunction(() => /^0:0[1-9]$/.test(document.getElementById('elapsed').textContent));
+  const [video] = await Promise.all([page.waitForEvent('download'), page.click('#record')]);
+  const webm = fs.readFileSync(await video.path());
+  assert.equal(webm.readUInt32BE(0), 0x1A45DFA3);  // the EBML header of a WebM file
+  assert.ok(webm.length > 1000);
+  assert.equal(await page.textContent('#elapsed'), '');
+  assert.deepEqual(problems, []);
+});
