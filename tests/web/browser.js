@@ -48,7 +48,8 @@ function chromiumPath() {
 
 // The browser with a fresh profile and the page loaded; `problems` collects every console error,
 // uncaught exception and failed request.
-async function open(query = '', viewport = { width: 1024, height: 768 }) {
+// before: a script run in the page before its own (to take features away from the browser).
+async function open(query = '', viewport = { width: 1024, height: 768 }, before = null) {
   const server = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvik-chromium-'));
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -57,6 +58,7 @@ async function open(query = '', viewport = { width: 1024, height: 768 }) {
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true,
     args, viewport });
   const page = context.pages()[0] || await context.newPage();
+  if (before) await page.addInitScript(before);
   const problems = [];
   const console = [];
   page.on('console', (message) => {

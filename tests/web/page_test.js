@@ -236,3 +236,21 @@ test('Save picture and Record: a PNG with its seed and size, a WebM with the ela
   assert.equal(await page.textContent('#elapsed'), '');
   assert.deepEqual(problems, []);
 });
+
+test('a browser without WebAssembly SIMD gets the plain build', async (t) => {
+  const withoutSimd = () => {
+    const validate = WebAssembly.validate;
+    // The page's probe is the only module it validates with a SIMD instruction (prefix 0xFD).
+    WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(0xFD) && validate(bytes);
+  };
+  const { page, problems, close } = await open('?seed=99', undefined, withoutSimd);
+  t.after(close);
+  assert.equal(await page.evaluate(() => window.zelvikPage.simd), false);
+  assert.ok(await page.$('script[src="zelvik-plain.js"]'));
+  assert.equal(await page.textContent('#caption'), SIZE160);
+  await page.keyboard.press('F6');
+  await page.waitForTimeout(600);
+  const { rows } = decodePng(await page.locator('#frame').screenshot());
+  assert.ok(rows.some((row) => row.some((p) => Math.max(...p) > 24)), 'the plain build draws');
+  assert.deepEqual(problems, []);
+});
