@@ -66,6 +66,31 @@ test('the page is the desktop and the panel is the window', async (t) => {
     await waitCaption(page, '(n) Zelvik  { size = 96x85 }');
   });
 
+  await t.test('dragging the title bar moves the panel; dragging an edge or a corner resizes it', async () => {
+    const before = await panelBox(page);
+    const text = await caption(page);
+    await page.mouse.move(before.left + 30, before.top + 10);
+    await page.mouse.down();
+    await page.mouse.move(before.left + 60, before.top + 30, { steps: 3 });
+    await page.mouse.up();
+    const moved = await panelBox(page);
+    assert.deepEqual(moved, { ...before, left: before.left + 30, top: before.top + 20 });
+    assert.equal(await caption(page), text);
+    const corner = await page.locator('.edge[data-edge="se"]').boundingBox();
+    await page.mouse.move(corner.x + 5, corner.y + 5);
+    await page.mouse.down();
+    await page.mouse.move(corner.x + 25, corner.y + 15, { steps: 2 });
+    await page.mouse.up();
+    await waitCaption(page, `(n) Zelvik  { size = ${moved.width + 20 - 8}x${moved.height + 10 - 27} }`);
+    const west = await page.locator('.edge[data-edge="w"]').boundingBox();
+    await page.mouse.move(west.x + 4, west.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(west.x + 14, west.y + 20);
+    await page.mouse.up();
+    const narrower = await panelBox(page);
+    assert.deepEqual([narrower.left, narrower.width], [moved.left + 10, moved.width + 20 - 10]);
+  });
+
   await t.test('browser keys reach the program: F5 and Ctrl+digits are not the browser\'s', async () => {
     // A listener after the page's own sees whether the page kept the key from the browser.
     await page.evaluate(() => {
