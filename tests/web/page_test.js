@@ -166,6 +166,11 @@ test('the page is the desktop and the panel is the window', async (t) => {
     assert.equal(await page.textContent('#box .title'), 'Zelvik 1.5');
     assert.match(await page.textContent('#box .text'), /Use arrow key, Home with Ctrl and Shift!\nAlt-PrintScreen - me to clipboard/);
     await page.screenshot({ path: path.join(shots, 'web-about.png') });
+    // The box keeps F5 from the browser: no reload, the box stays open.
+    await page.evaluate(() => { window.stillHere = true; });
+    await page.keyboard.press('F5');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await page.evaluate(() => [window.stillHere, document.getElementById('box').open]), [true, true]);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => !document.getElementById('box').open);
     await page.keyboard.press('KeyB');

@@ -546,7 +546,12 @@
 
   // ---------------------------------------------------------------- events of the panel
   function keyDown(e) {
-    if (box.open || colourDialog.open || ended) return;
+    if (box.open || colourDialog.open) {
+      // A modal box keeps the keys it does not use from the browser too (F5 would reload the page).
+      if (/^F\d+$/.test(e.key) || e.ctrlKey || e.altKey) e.preventDefault();
+      return;
+    }
+    if (ended) return;
     if (menu) { menuKey(e); return; }
     if (document.activeElement !== win) return;
     const code = keyCodes[e.code];
