@@ -80,27 +80,22 @@ void PageCanvas::Rectangle(const ItemRect& b)
 
 namespace {
 
-// The columns [from, to) of row y whose pixel centres lie inside the ellipse inscribed in the
-// rectangle; from == to when none do.
-struct Span {
-    int from;
-    int to;
-};
-
-Span EllipseRow(double left, double top, double width, double height, int y)
+// Where a pixel's centre lies against the ellipse inscribed in a rectangle: below 1 inside.
+double EllipseValue(double left, double top, double width, double height, int x, int y)
 {
-    if (width <= 0 || height <= 0) return {0, 0};
+    if (width <= 0 || height <= 0) return 2.0;
     const double a = width / 2, b = height / 2;
-    const double cx = left + a, cy = top + b;
-    const double v = (y + 0.5 - cy) / b;
-    const double inside = 1.0 - v * v;
-    if (inside <= 0) return {0, 0};
-    const double half = a * std::sqrt(inside);
-    // Centres x + 0.5 strictly within cx +- half.
-    const int from = static_cast<int>(std::floor(cx - half - 0.5)) + 1;
-    const int to = static_cast<int>(std::ceil(cx + half - 0.5));
-    return {from, to < from ? from : to};
+    const double dx = (x + 0.5 - left - a) / a, dy = (y + 0.5 - top - b) / b;
+    return dx * dx + dy * dy;
 }
+
+// The desktop fills the inside of a curved outline a little short of the curve (it fills a
+// polygon inscribed in it) while the outline itself ends at the curve, so pixels close inside
+// the inner curve belong to neither: they keep what lies below. Measured on the desktop's check
+// boxes: filled up to 0.899, left alone at 0.979.
+constexpr double kInsideFillLimit = 0.94;
+
+enum class EllipsePart { None, Pen, Brush };
 
 }  // namespace
 
@@ -109,18 +104,21 @@ void PageCanvas::Ellipse(const ItemRect& b)
     if (b.right <= b.left || b.bottom <= b.top) return;
     const int w = penWidth_;
     const double width = b.right - b.left, height = b.bottom - b.top;
-    const double innerWidth = width - 2.0 * w, innerHeight = height - 2.0 * w;
+    const auto partAt = [&](int x, int y) {
+        if (EllipseValue(b.left, b.top, width, height, x, y) >= 1.0) return EllipsePart::None;
+        const double inner = EllipseValue(b.left + w, b.top + w, width - 2.0 * w, height - 2.0 * w, x, y);
+        if (inner >= 1.0) return EllipsePart::Pen;
+        return inner < kInsideFillLimit && brushStyle_ == BrushStyle::Solid ? EllipsePart::Brush : EllipsePart::None;
+    };
     for (int y = b.top; y < b.bottom; ++y) {
-        const Span outer = EllipseRow(b.left, b.top, width, height, y);
-        if (outer.from >= outer.to) continue;
-        const Span inner = EllipseRow(b.left + w, b.top + w, innerWidth, innerHeight, y);
-        if (inner.from >= inner.to) {
-            Fill(outer.from, y, outer.to, y + 1, pen_);
-            continue;
+        int x = b.left;
+        while (x < b.right) {
+            const EllipsePart part = partAt(x, y);
+            int end = x + 1;
+            while (end < b.right && partAt(end, y) == part) ++end;
+            if (part != EllipsePart::None) Fill(x, y, end, y + 1, part == EllipsePart::Pen ? pen_ : brush_);
+            x = end;
         }
-        if (brushStyle_ == BrushStyle::Solid) Fill(inner.from, y, inner.to, y + 1, brush_);
-        Fill(outer.from, y, inner.from, y + 1, pen_);
-        Fill(inner.to, y, outer.to, y + 1, pen_);
     }
 }
 

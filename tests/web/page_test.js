@@ -133,6 +133,14 @@ test('the page is the desktop and the panel is the window', async (t) => {
       sizes.push([label, ...await page.$eval('#menus > .menu:nth-child(2)', (m) => [m.offsetWidth, m.offsetHeight])]);
     }
     assert.deepEqual(sizes, desktopLevels);
+    // The round check box of "Mirror" exactly as the desktop draws it, the four pixels it leaves
+    // unpainted included ('#' outline, 'o' fill, '.' the gradient below).
+    const mirror = await page.locator('#menus [aria-label="Mirror"]').boundingBox();
+    const { rows: cell } = decodePng(await page.screenshot({ clip: { x: mirror.x + 2, y: mirror.y + 2, width: 10, height: 19 } }));
+    const mask = cell.map((row) => row.map((p) => (p.join() === '0,0,0' ? '#' : p.join() === '233,233,128' ? 'o' : '.')).join(''));
+    assert.deepEqual(mask, ['...####...', '..######..', '..##oo##..', '.##oooo##.', '.##oooo##.', '##.oooo.##',
+      '##oooooo##', '##oooooo##', '##oooooo##', '##oooooo##', '##oooooo##', '##oooooo##', '##oooooo##', '##.oooo.##',
+      '.##oooo##.', '.##oooo##.', '..##oo##..', '..######..', '...####...']);
     // The submenu's highlighted first item, through the keyboard, against the same formula.
     await page.keyboard.press('Escape');
     await page.keyboard.press('r');

@@ -398,7 +398,7 @@
       c.fillRect(1, rect.top + 1, level.width - 2, item.height - 2);
     }
     const ink = selected ? '#fff' : '#000';
-    const textX = level.check + 14;
+    const textX = 28;
     const shown = shownText(item.caption);
     drawText(c, textX, rect.top + 4, shown, item.default, ink, rect);
     const key = accessKeyIndex(item.caption);
@@ -412,12 +412,15 @@
       drawText(c, level.width - 14 - w, rect.top + 4, item.shortcut, false, ink, rect);
     }
     if (item.picture) {
+      // Centred in a 17 pixel box at (6, 2); a checked item's picture sits in a sunken frame.
       const p = item.picture;
-      const px = 4 + Math.floor((kIconColumn - p.width) / 2), py = rect.top + Math.floor((item.height - p.height) / 2);
+      const px = 6 + ((17 - p.width) >> 1), py = rect.top + 2 + ((17 - p.height) >> 1);
       if (item.checked) {
-        c.fillStyle = selected ? '#fff' : 'rgb(128,128,128)';
-        c.fillRect(px - 2, py - 2, p.width + 4, 1); c.fillRect(px - 2, py + p.height + 1, p.width + 4, 1);
-        c.fillRect(px - 2, py - 2, 1, p.height + 4); c.fillRect(px + p.width + 1, py - 2, 1, p.height + 4);
+        c.fillStyle = selected ? 'rgb(148,180,200)' : 'rgb(224,224,224)';
+        c.fillRect(5, rect.top + 2, 19, 18);
+        c.fillStyle = 'rgb(171,171,171)';
+        c.fillRect(5, rect.top + 1, 19, 1); c.fillRect(5, rect.top + 20, 19, 1);
+        c.fillRect(4, rect.top + 2, 1, 18); c.fillRect(24, rect.top + 2, 1, 18);
       }
       for (let yy = 0; yy < p.height; ++yy)
         for (let xx = 0; xx < p.width; ++xx) {
