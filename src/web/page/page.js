@@ -404,7 +404,7 @@
     const key = accessKeyIndex(item.caption);
     if (key >= 0) {
       const from = textX + textAdvance(shown.slice(0, key), item.default);
-      c.fillStyle = ink;
+      c.fillStyle = selected ? 'rgb(223,237,246)' : ink;
       c.fillRect(from, rect.top + 16, textAdvance(shown[key], item.default), 1);
     }
     if (item.shortcut) {
@@ -416,11 +416,13 @@
       const p = item.picture;
       const px = 6 + ((17 - p.width) >> 1), py = rect.top + 2 + ((17 - p.height) >> 1);
       if (item.checked) {
+        c.fillStyle = selected ? 'rgb(161,189,206)' : 'rgb(236,236,236)';
+        c.fillRect(5, rect.top + 1, 19, 20);
         c.fillStyle = selected ? 'rgb(148,180,200)' : 'rgb(224,224,224)';
-        c.fillRect(5, rect.top + 2, 19, 18);
+        c.fillRect(6, rect.top + 2, 17, 18);
         c.fillStyle = 'rgb(171,171,171)';
-        c.fillRect(5, rect.top + 1, 19, 1); c.fillRect(5, rect.top + 20, 19, 1);
-        c.fillRect(4, rect.top + 2, 1, 18); c.fillRect(24, rect.top + 2, 1, 18);
+        c.fillRect(7, rect.top, 15, 1); c.fillRect(7, rect.top + 21, 15, 1);
+        c.fillRect(4, rect.top + 3, 1, 16); c.fillRect(24, rect.top + 3, 1, 16);
       }
       for (let yy = 0; yy < p.height; ++yy)
         for (let xx = 0; xx < p.width; ++xx) {
