@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/form.h"
+#include "app/key_names.h"
+#include "menu/item_path.h"
 
 namespace zelvik::render {
 
@@ -22,8 +24,11 @@ namespace {
 constexpr StepWord kSteps[] = {
     {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick"},
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
-                                    "0..9, F1..F24, Esc, Left, Up, Right, Down, Home, End, or #N (virtual-key code 0..255)"},
-    {"click", StepKind::Click, "ITEM", "run the command of the menu item named ITEM (e.g. Blur2, N80fps1)"},
+                                    "0..9, F1..F24, Esc, Tab, Enter, Space, BkSp, Ins, Del, PgUp, PgDn, Home, End,\n"
+                                    "Left, Up, Right, Down, or #N (virtual-key code 0..255)"},
+    {"click", StepKind::Click, "ITEM", "run a menu item's command; ITEM is its captions in lower case, '-' for\n"
+                                       "blanks, '/' into a submenu (e.g. blur, refresh-rate/80-fps), or its\n"
+                                       "component name (e.g. Blur2, N80fps1)"},
     {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767)"},
     {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held"},
     {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y)"},
@@ -101,15 +106,9 @@ std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_vi
     return ms;
 }
 
-std::uint64_t FrameBytes(int width, int height)
-{
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
-    return stride * static_cast<std::uint64_t>(height);
-}
-
 void CheckFrameFits(int width, int height)
 {
-    const std::uint64_t bytes = FrameBytes(width, height);
+    const std::uint64_t bytes = Frame::BytesFor(width, height);
     if (bytes > kMaxFrameBytes)
         throw UsageError("a " + std::to_string(width) + "x" + std::to_string(height) + " frame needs " +
                          std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxFrameBytes) +
@@ -218,9 +217,8 @@ private:
             return;
         case StepKind::Click: {
             step.text = std::string(args[0]);
-            MenuItem* item = Menu().Find(step.text);
-            if (item == nullptr || item == &Menu()) throw UsageError("no menu item named " + Quoted(step.text));
-            if (item->OnClick == nullptr) throw UsageError("menu item " + Quoted(step.text) + " has no command");
+            const MenuItem* item = FindItemByNameOrPath(Menu(), step.text);
+            if (item == nullptr || item->OnClick == nullptr) throw UsageError(NoCommandMessage(Menu(), step.text));
             return;
         }
         case StepKind::Press:
@@ -352,32 +350,7 @@ std::string StepCommand(const Step& step)
 
 std::optional<std::uint16_t> ParseKeyName(std::string_view name)
 {
-    struct Named {
-        std::string_view name;
-        std::uint16_t code;
-    };
-    static constexpr Named kNamed[] = {
-        {"Esc", vk::Escape}, {"Left", vk::Left}, {"Up", vk::Up},     {"Right", vk::Right},
-        {"Down", vk::Down},  {"Home", vk::Home}, {"End", vk::End},
-    };
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(c);
-        if (c >= 'a' && c <= 'z') return static_cast<std::uint16_t>(c - 'a' + 'A');
-        if (c >= '0' && c <= '9') return static_cast<std::uint16_t>(c);
-        return std::nullopt;
-    }
-    for (const Named& named : kNamed)
-        if (EqualsIgnoringCase(name, named.name)) return named.code;
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
-        int number = 0;
-        for (std::size_t i = 1; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return std::nullopt;
-            number = number * 10 + (name[i] - '0');
-        }
-        if (name[1] != '0' && number >= 1 && number <= 24) return static_cast<std::uint16_t>(vk::F1 + number - 1);
-    }
-    return std::nullopt;
+    return KeyOfName(name);
 }
 
 std::string KeyComboText(std::uint16_t key, ShiftState shift)
@@ -386,18 +359,8 @@ std::string KeyComboText(std::uint16_t key, ShiftState shift)
     if (shift & ssShift) combo += "Shift+";
     if (shift & ssCtrl) combo += "Ctrl+";
     if (shift & ssAlt) combo += "Alt+";
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return combo + static_cast<char>(key);
-    if (key >= vk::F1 && key < vk::F1 + 24) return combo + "F" + std::to_string(key - vk::F1 + 1);
-    switch (key) {
-    case vk::Escape: return combo + "Esc";
-    case vk::End: return combo + "End";
-    case vk::Home: return combo + "Home";
-    case vk::Left: return combo + "Left";
-    case vk::Up: return combo + "Up";
-    case vk::Right: return combo + "Right";
-    case vk::Down: return combo + "Down";
-    default: return combo + "#" + std::to_string(key);
-    }
+    const std::string name = KeyName(key);
+    return combo + (name.empty() ? "#" + std::to_string(key) : name);
 }
 
 void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift)

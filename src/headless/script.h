@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame.h"
 #include "app/shift_state.h"
 
 namespace zelvik::render {
@@ -27,7 +28,7 @@ public:
 };
 
 constexpr int kMaxSide = 32767;                            // per side, for --size, --screen and resize
-constexpr std::uint64_t kMaxFrameBytes = 1ull << 30;       // one frame (rows padded to 4 bytes)
+constexpr std::uint64_t kMaxFrameBytes = kFrameByteLimit;  // one frame (rows padded to 4 bytes)
 constexpr std::uint32_t kMillisecondsPerDay = 86400000;
 constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "menu/item_path.h"
+
 namespace zelvik {
 
 VirtualHost::VirtualHost(const VirtualHostOptions& options)
@@ -14,6 +16,7 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
       screenHeight_(options.screenHeight),
       form_(*this)
 {
+    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     caption_ = form_.Caption();
 }
 
@@ -101,9 +104,9 @@ void VirtualHost::Key(std::uint16_t key, ShiftState shift)
 void VirtualHost::Click(const std::string& itemName)
 {
     if (closed_) return;
-    MenuItem* item = form_.PopupMenu1.Find(itemName);
-    if (item == nullptr || item == &form_.PopupMenu1 || item->OnClick == nullptr)
-        throw std::invalid_argument("no menu command named '" + itemName + "'");
+    MenuItem* item = FindItemByNameOrPath(form_.PopupMenu1, itemName);
+    if (item == nullptr || item->OnClick == nullptr)
+        throw std::invalid_argument(NoCommandMessage(form_.PopupMenu1, itemName));
     form_.Guarded([&] { form_.Click(*item); });
     FinishIfClosed();
 }

@@ -51,7 +51,9 @@ public:
 
     // Window-system events, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
-    void Click(const std::string& itemName);  // false-free: throws std::invalid_argument for an unknown name
+    // Runs the command of the item with this component name or readable path ("Blur2" or "blur");
+    // throws std::invalid_argument, naming the nearest commands, when there is none.
+    void Click(const std::string& itemName);
     void MousePress(int x, int y);
     void MouseDrag(int x, int y);
     void MouseRelease(int x, int y);

@@ -31,4 +31,9 @@ private:
 // R of the wipe: half the client height, an exact half going to the even neighbour.
 int LastWipeRow(int clientHeight);
 
+// A radio group is the radio items of one submenu with one GroupIndex. The first group at any
+// depth below `root` that has not exactly one checked item, as "Black &Out, group 8: none2, Slow2
+// checked"; nothing when every group has one.
+std::optional<std::string> RadioGroupFault(const MenuItem& root);
+
 }  // namespace zelvik::fuzz

@@ -56,6 +56,10 @@ TEST(FuzzInvariants, EachBrokenRuleIsSeen)
         {"an error escaped a handler", [](VirtualHost& h) { h.ShowErrorBox("boom"); }},
         {"settings hold values the menu offers", [](VirtualHost& h) { h.Form().State.MoveStep = 1; }},
         {"Timer1 runs at a refresh rate of the menu", [](VirtualHost& h) { h.Form().Timer1.SetInterval(51); }},
+        {"each radio group has exactly one checked item",
+         [](VirtualHost& h) { h.Form().PopupMenu1.Find("N15min1")->Checked = false; }},
+        {"each radio group has exactly one checked item",
+         [](VirtualHost& h) { h.Form().PopupMenu1.Find("Slow2")->Checked = true; }},
     };
     for (const Case& c : cases) {
         VirtualHost host;

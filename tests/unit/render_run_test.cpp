@@ -188,7 +188,7 @@ TEST(RenderBinary, FailsWithOneLineAndItsStatus)
 TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
 {
     MenuItem menu = BuildPopupMenu();
-    if (menu.Find("exit1") == nullptr) GTEST_SKIP() << "the menu table has no exit1 yet";
+    ASSERT_NE(menu.Find("exit1"), nullptr) << "Esc closes the window as the shortcut of the item exit1";
     TempFolder folder;
     const Result r =
         Render(folder, {"--seed", "5", "wait", "100", "key", "Esc", "dump", folder / "a.ppm", "--state", "-"});

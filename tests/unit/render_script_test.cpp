@@ -100,8 +100,13 @@ TEST(RenderScript, RejectsBadInputWithOneMessage)
         {"key Win+A", "step 1 (key): unknown modifier 'Win' in 'Win+A' (Shift, Ctrl or Alt)"},
         {"key #256", "step 1 (key): virtual-key code '256' is out of range 0..255"},
         {"key #", "step 1 (key): virtual-key code '' is not a whole number"},
-        {"click NoSuchItem1", "step 1 (click): no menu item named 'NoSuchItem1'"},
-        {"click PopupMenu1", "step 1 (click): no menu item named 'PopupMenu1'"},
+        {"click NoSuchItem1", "step 1 (click): no menu item named 'NoSuchItem1' (nearest: Nochange1, none1, "
+                              "nomove1)"},
+        {"click PopupMenu1", "step 1 (click): no menu item named 'PopupMenu1' (nearest: Super1, none1, N1min1)"},
+        {"click moving-speed/flashh", "step 1 (click): no menu item named 'moving-speed/flashh' (nearest: "
+                                      "moving-speed/flash, moving-speed/ultra, moving-speed/crazy)"},
+        {"click wet-effect", "step 1 (click): menu item 'wet-effect' has no command (nearest: wet-effect/low, "
+                             "wet-effect/none, wet-effect/high)"},
         {"press 1", "step 1 (press): missing Y"},
         {"drag 32768 0", "step 1 (drag): X '32768' is out of range -32768..32767"},
         {"resize 32768 1", "step 1 (resize): W '32768' is out of range 0..32767"},
