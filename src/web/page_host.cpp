@@ -39,7 +39,7 @@ PageHost::PageHost(const PageStart& start)
     bounds_ = {213, 107, kInitialClientSize + kFrameWidth, kInitialClientSize + kFrameHeight};
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
-    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
+    form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
 }
 
 void PageHost::Start(std::uint32_t seedMilliseconds)

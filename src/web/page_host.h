@@ -32,9 +32,10 @@ public:
     static constexpr int kFrameWidth = 2 * kBorder;
     static constexpr int kFrameHeight = 2 * kBorder + kTitleBar;
     static constexpr int kInitialClientSize = 160;
-    // The frame may take this much of the module's memory; a larger size takes the allocation
+    // The page's own frame limit, below the core's: the module's memory ends at 4 GiB and a
+    // resize holds the old and the new frame for a moment. A larger size takes the allocation
     // failure path (the error box and no picture until a size that fits).
-    static constexpr std::uint64_t kFrameByteLimit = 768ull << 20;
+    static constexpr std::uint64_t kPageFrameByteLimit = 768ull << 20;
 
     explicit PageHost(const PageStart& start);
     TForm1& Form() { return form_; }
