@@ -292,3 +292,33 @@ test('a browser without WebAssembly SIMD gets the plain build', async (t) => {
   assert.ok(rows.some((row) => row.some((p) => Math.max(...p) > 24)), 'the plain build draws');
   assert.deepEqual(problems, []);
 });
+
+test('the left button and a finger put the pen where they are, and dragging leads it', async (t) => {
+  const { page, problems, close } = await open('?seed=3');
+  t.after(close);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  await page.keyboard.press('Digit1');     // "&None": the pen stands still where it is put
+  await page.keyboard.press('F2');         // no mirror: one stamp a point
+  const client = await page.locator('#client').boundingBox();
+  const inked = async (x, y) => {
+    const { rows } = decodePng(await page.locator('#frame').screenshot());
+    return Math.max(...rows[y][x]) > 24;
+  };
+  await page.mouse.move(client.x + 20, client.y + 30);
+  await page.mouse.down();
+  await page.waitForTimeout(200);
+  assert.equal(await inked(20, 30), true, 'a press puts the pen under the pointer');
+  await page.mouse.move(client.x + 120, client.y + 40, { steps: 4 });
+  await page.waitForTimeout(200);
+  await page.mouse.up();
+  assert.equal(await inked(120, 40), true, 'a drag leads the pen');
+  const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: type === 'touchEnd' ? [] : [{ x: client.x + x, y: client.y + y }] });
+  await touch('touchStart', 40, 130);
+  await touch('touchMove', 60, 140);
+  await page.waitForTimeout(200);
+  await touch('touchEnd');
+  assert.equal(await inked(60, 140), true, 'a finger leads the pen too');
+  assert.deepEqual(problems, []);
+});
