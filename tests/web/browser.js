@@ -49,14 +49,15 @@ function chromiumPath() {
 // The browser with a fresh profile and the page loaded; `problems` collects every console error,
 // uncaught exception and failed request.
 // before: a script run in the page before its own (to take features away from the browser).
-async function open(query = '', viewport = { width: 1024, height: 768 }, before = null) {
+// scale: the device pixels of one CSS pixel.
+async function open(query = '', viewport = { width: 1024, height: 768 }, before = null, scale = 1) {
   const server = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvik-chromium-'));
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true,
-    args, viewport });
+    args, viewport, deviceScaleFactor: scale });
   const page = context.pages()[0] || await context.newPage();
   if (before) await page.addInitScript(before);
   const problems = [];

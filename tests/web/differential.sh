@@ -37,6 +37,31 @@ for scenario in "$scenarios"/*.txt; do
         failed=$((failed + 1))
     fi
 done
+# Command lines without a script: the help text, a usage error, an empty frame's dump.
+lines=("--help" "--bogus" "--size 0x0 --seed 1 wait 100 dump empty.ppm" "--seed 1 key Shift+Esc dump never.ppm")
+for line in "${lines[@]}"; do
+    read -r -a words <<<"$line"
+    rm -rf "$work/line"
+    for player in native node; do
+        mkdir -p "$work/line/$player"
+        (
+            cd "$work/line/$player"
+            status=0
+            if [[ $player == native ]]; then "$native" "${words[@]}" >stdout.txt 2>stderr.txt || status=$?
+            else node "$site/zelvik-render.js" "${words[@]}" >stdout.txt 2>stderr.txt || status=$?; fi
+            echo "$status" >status.txt
+        )
+    done
+    if diff -r "$work/line/native" "$work/line/node" >"$work/line.diff"; then
+        echo "same: zelvik-render $line (status $(cat "$work/line/native/status.txt"))"
+        passed=$((passed + 1))
+    else
+        echo "DIFFERENT: zelvik-render $line" >&2
+        head -n 20 "$work/line.diff" >&2
+        failed=$((failed + 1))
+    fi
+done
+
 # A PNG dump cannot be written under node: one clear line and status 1.
 status=0
 node "$site/zelvik-render.js" --size 8x8 wait 10 dump "$work/x.png" 2>"$work/png.txt" || status=$?

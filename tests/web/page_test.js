@@ -322,3 +322,16 @@ test('the left button and a finger put the pen where they are, and dragging lead
   assert.equal(await inked(60, 140), true, 'a finger leads the pen too');
   assert.deepEqual(problems, []);
 });
+
+test('on a scaled screen the client is counted in device pixels, one frame pixel on each', async (t) => {
+  const { page, problems, close } = await open('?seed=4', undefined, null, 2);
+  t.after(close);
+  assert.equal(await caption(page), '(n) Zelvik  { size = 320x320 }');
+  assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - 187) >> 1, width: 168, height: 187 });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height, f.style.width, f.style.height]),
+    [320, 320, '160px', '160px']);
+  await page.keyboard.press('Shift+ArrowLeft');
+  await waitCaption(page, '(n) Zelvik  { size = 336x320 }');
+  assert.deepEqual(problems, []);
+});
