@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
-# unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
+# unit and scenario tests, Qt-layer tests (offscreen), end-to-end tests under Xvfb and the web host
+# (its node player against the native one, the page in Debian's chromium); then the
 # core with its unit, scenario and fuzz tests once more under the sanitizers, a build without the
 # library-backed encoders, and libFuzzer over zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/setup.sh"
+
+# The web site first: the web tests of the suite below use build/web.
+bash "$root/scripts/build-web.sh"
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

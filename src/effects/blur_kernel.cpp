@@ -82,9 +82,12 @@ bool KernelVariantRuns(KernelVariant variant)
     case KernelVariant::Portable: return true;
 #ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: return true;
+#else
+    case KernelVariant::Sse2: return false;
+#endif
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: return __builtin_cpu_supports("avx2");
 #else
-    case KernelVariant::Sse2:
     case KernelVariant::Avx2: return false;
 #endif
     }
@@ -101,8 +104,10 @@ KernelVariant BestKernelVariant()
 void BlurInteriorWith(KernelVariant variant, FrameView frame, int bpp)
 {
     switch (variant) {
-#ifdef ZELVIK_X86_KERNELS
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: detail::BlurInteriorAvx2(frame, bpp); return;
+#endif
+#ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: detail::BlurInteriorSse2(frame, bpp); return;
 #endif
     default: BlurInteriorPortable(frame, bpp); return;
@@ -112,8 +117,10 @@ void BlurInteriorWith(KernelVariant variant, FrameView frame, int bpp)
 void HalveBytesWith(KernelVariant variant, FrameView frame, int bpp)
 {
     switch (variant) {
-#ifdef ZELVIK_X86_KERNELS
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: detail::HalveBytesAvx2(frame, bpp); return;
+#endif
+#ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: detail::HalveBytesSse2(frame, bpp); return;
 #endif
     default: HalveBytesPortable(frame, bpp); return;

@@ -350,6 +350,7 @@ void HalveFrame(FrameView frame, int bpp)
 // ---------------------------------------------------------------- AVX2: two 16-row halves, 32 rows
 
 // The AVX2 kernels below are compiled for AVX2 and only called where the CPU has it.
+#ifdef ZELVIK_AVX2_KERNELS
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -528,6 +529,7 @@ void HalveBytesAvx2(FrameView frame, int bpp)
 #else
 #pragma GCC pop_options
 #endif
+#endif  // ZELVIK_AVX2_KERNELS
 
 void BlurInteriorSse2(FrameView frame, int bpp)
 {

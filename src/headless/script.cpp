@@ -479,7 +479,6 @@ std::string Usage()
             first = false;
         }
     }
-    if (!HasEncoders()) out << "\nThis zelvik-render was built without encoders: it writes .ppm dumps only.\n";
     out << "\n"
            "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
            "Closing the window skips the remaining steps; --state is still written.\n"

@@ -236,7 +236,6 @@ TEST(RenderBinary, WithoutEncodersOnlyPpmIsWritten)
     const Result ppm = Render(folder, {"--size", "7x5", "dump", folder / "a.ppm"});
     EXPECT_EQ(ppm.status, 0) << ppm.err;
     EXPECT_EQ(ReadAll(folder / "a.ppm").size(), std::string("P6\n7 5\n255\n").size() + 7 * 5 * 3);
-    EXPECT_NE(Usage().find("writes .ppm dumps only"), std::string::npos);
 }
 
 TEST(RenderBinary, AScaledPictureBeyondTheLimitIsRefused)
