@@ -241,7 +241,11 @@ test('a viewport too large for the frame takes the error path and recovers', asy
   await page.waitForSelector('#box[open]');
   assert.match(await page.textContent('#box .text'), /memory/i);
   await page.keyboard.press('Enter');
-  assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height]), [0, 0]);
+  // The canvas takes the frame's size when the frame is next shown, at the next display frame.
+  await page.waitForFunction(() => {
+    const frame = document.getElementById('frame');
+    return frame.width === 0 && frame.height === 0;
+  }, null, { timeout: 5000 });
   await page.keyboard.press('Control+Home');
   await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
   await page.waitForTimeout(300);
