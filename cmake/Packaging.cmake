@@ -6,12 +6,14 @@ set(CPACK_PACKAGE_NAME zelvik)
 set(CPACK_PACKAGE_VENDOR "Zelvik developers")
 set(CPACK_PACKAGE_CONTACT "Zelvik developers <zelvik@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "generative toy: an invisible pen draws a mirrored trail")
+# Lines of at most 80 characters, as Debian's checker wants them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Zelvik opens one black window in which an invisible pen wanders and leaves a trail of\n\
-coloured pixels, mirrored at three positions. The ink drifts at random, paint drips, and the\n\
-picture can blur, fade to black or be wiped clear at a period; a right-click menu holds every\n\
-setting. The package also holds zelvik-render, which runs the same drawing without a display\n\
-and writes pictures to files, and zelvik-saver, a screensaver module.")
+  "Zelvik opens one black window in which an invisible pen wanders and leaves a\n\
+trail of coloured pixels, mirrored at three positions. The ink drifts at\n\
+random, paint drips, and the picture can blur, fade to black or be wiped clear\n\
+at a period; a right-click menu holds every setting. The package also holds\n\
+zelvik-render, which runs the same drawing without a display and writes\n\
+pictures, animations and videos, and zelvik-saver, a screensaver module.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

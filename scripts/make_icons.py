@@ -2,12 +2,11 @@
 # SPDX-License-Identifier: MIT
 """Draws Zelvik's icon (a four-fold mirrored pen trail on black) as 16-colour PNGs, 32x32 and 16x16.
 
-Usage: make_icons.py OUTPUT_DIR   (writes zelvik-32.png and zelvik-16.png; stdlib only)
+Usage: make_icons.py OUTPUT_DIR   (writes zelvik-32.png and zelvik-16.png; ImageMagick encodes them)
 """
 import math
-import struct
+import subprocess
 import sys
-import zlib
 
 # The classic 16-colour palette, as (red, green, blue).
 PALETTE = [
@@ -50,19 +49,12 @@ def draw(size):
 
 
 def png(pixels):
+    """The picture as a palette PNG, encoded by ImageMagick from a PPM of its colours."""
     size = len(pixels)
-    rows = b""
-    for row in pixels:
-        packed = bytes((row[i] << 4) | row[i + 1] for i in range(0, size, 2))
-        rows += b"\0" + packed
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 4, 3, 0, 0, 0)  # 4-bit, indexed colour
-    palette = b"".join(bytes(c) for c in PALETTE)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", palette)
-            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    ppm = b"P6\n%d %d\n255\n" % (size, size) + b"".join(bytes(PALETTE[c]) for row in pixels for c in row)
+    # No time stamps: the same drawing gives the same file.
+    return subprocess.run(["/usr/bin/convert", "ppm:-", "-strip", "-define", "png:exclude-chunks=date,time",
+                           "PNG8:-"], input=ppm, check=True, capture_output=True).stdout
 
 
 def main():

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
-# unit and scenario tests, Qt-layer tests (offscreen) and end-to-end tests under Xvfb; then the
+# unit and scenario tests, Qt-layer tests (offscreen), end-to-end tests under Xvfb and the web host
+# (its node player against the native one, the page in Debian's chromium); then the
 # core with its unit, scenario and fuzz tests once more under the sanitizers, the unit and scenario
-# tests under ThreadSanitizer, and libFuzzer over zelvik-render's input (clang).
+# tests under ThreadSanitizer, a build without the library-backed encoders, and libFuzzer over
+# zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/setup.sh"
+
+# The web site first: the web tests of the suite below use build/web.
+bash "$root/scripts/build-web.sh"
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -31,6 +36,14 @@ cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$tsan" -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L unit
+
+# Without the library-backed encoders, as the WebAssembly build has it: PPM only, and none of
+# their libraries linked.
+noencoders="$root/build/no-encoders"
+cmake -S "$root" -B "$noencoders" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZELVIK_ENCODERS=OFF -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$noencoders" -j "$jobs"
+ctest --test-dir "$noencoders" --output-on-failure -j "$jobs" -L unit
 
 # libFuzzer over zelvik-render's command line and scripts; it needs clang.
 if command -v clang++ >/dev/null; then

@@ -9,6 +9,26 @@
 
 namespace zelvik {
 
+// The values of the mode fields below that select something other than a plain number. The fields
+// stay plain integers: the menu items store these values in their Tag, and the state is written
+// out as numbers.
+
+// MoveStep: 0 or more is the bound of the random walk's steps (0: the pen stands still); these
+// select the motions of sine_motion.cpp.
+constexpr std::int32_t kMoveSineSteps = -1;    // "Experimental1": steps of a sine and a cosine, periods redrawn
+constexpr std::int32_t kMoveSineFigure = -2;   // "Experimental2": the pen on a sine figure over the window
+constexpr std::int32_t kMoveTargetJumps = -3;  // "Experimental3": to the random target each frame step, then sine steps
+
+// ColorStep: 0 or more is the bound of the colour walk's steps, a negative value has each
+// channel's bound drawn anew; this one also draws every channel afresh at every point.
+constexpr std::int32_t kColorChaos = -10;  // "&Chaos"
+
+// BrushShape: the stamp of PutBrush.
+constexpr std::int32_t kBrushDot = 0;       // one pixel
+constexpr std::int32_t kBrushCross = 1;     // a plus of 5 pixels
+constexpr std::int32_t kBrushAsterisk = 2;  // a diagonal cross of 5 pixels ("&asteric")
+constexpr std::int32_t kBrushBar = 3;       // the full 3 x 3 block
+
 // Fields in their declaration order. The initialisers are the values at process start (all zero
 // but the two periods); FormCreate then assigns the working start values.
 struct DrawState {

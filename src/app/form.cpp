@@ -35,6 +35,14 @@ FormTimer& TForm1::TimerById(TimerId id)
     return Timer4;
 }
 
+Colour TForm1::RandomBackColor()
+{
+    const std::int32_t red = RandomInt(256);
+    const std::int32_t green = RandomInt(256);
+    const std::int32_t blue = RandomInt(256);
+    return MakeColour(red, green, blue);
+}
+
 void TForm1::TimerTick(TimerId id)
 {
     switch (id) {
@@ -74,7 +82,7 @@ void TForm1::FormResize()
     const int width = ClientWidth();
     const int height = ClientHeight();
     SetCaption("(n) Zelvik  { size = " + std::to_string(width) + "x" + std::to_string(height) + " }");
-    Timer4.SetEnabled(false);
+    WipeRowsTimer().SetEnabled(false);
     State.WipeRow = 0;
     Frame& frame = State.FrameBitmap;
     try {

@@ -76,7 +76,7 @@ public:
     // --- the frame step (engine/frame_step.cpp)
     void Timer1Timer();
     void PutBrush(std::int32_t x, std::int32_t y, Colour colour, std::int32_t shape);
-    bool WipeRunning() const { return Timer4.Enabled(); }
+    bool WipeRunning() const { return Timer4.Enabled(); }  // the wipe-rows timer is on
 
     // --- sine and target motion (engine/sine_motion.cpp)
     void SineMotion();
@@ -87,7 +87,7 @@ public:
     void TrailingDrip(Colour pointColor);
 
     // --- screen effects (effects/)
-    int FrameBytesPerPixel();  // 1..4, or 0 when refused (Timer2 is then off and the box was shown)
+    int FrameBytesPerPixel();  // 1..4, or 0 when refused (the fade is then off and the box was shown)
     void BlurFrame();
     void Timer2Timer();
     void Timer3Timer();
@@ -148,10 +148,15 @@ public:
 
     DrawState State;
     RandomGenerator Random;
+    // The four timers keep their component names; the handlers reach them by their roles below.
     FormTimer Timer1{TimerId::Timer1, true, 50};
     FormTimer Timer2{TimerId::Timer2, false, 1000};
     FormTimer Timer3{TimerId::Timer3, true, 100000};
     FormTimer Timer4{TimerId::Timer4, true, 50};
+    FormTimer& FrameStepTimer() { return Timer1; }   // Timer1Timer: the frame step; its interval is the refresh rate
+    FormTimer& FadeTimer() { return Timer2; }        // Timer2Timer: the black-out fade, on at the Black Out speed
+    FormTimer& WipePeriodTimer() { return Timer3; }  // Timer3Timer: starts a wipe once a clear-screen period
+    FormTimer& WipeRowsTimer() { return Timer4; }    // Timer4Timer: paints the wipe's rows; on while a wipe runs
     MenuItem PopupMenu1;  // the root; its Items are the top level
     ColorDialogState ColorDialog1;
     OemKeyNames KeyNames;  // the keyboard layout's names for the three OEM keys, set by the host
@@ -159,6 +164,8 @@ public:
     WorkerPool Workers;
 
     std::int32_t RandomInt(std::int32_t n) { return Random.RandomInt(n); }
+    // A random background: red, green and blue, one RandomInt(256) each, drawn in this order.
+    Colour RandomBackColor();
 
 private:
     void ReportError(const char* message);

@@ -44,6 +44,11 @@ struct FrameView {
     std::ptrdiff_t stride;  // bytes from one row to the next, a multiple of 4
 };
 
+// The most bytes one frame may take in the hosts that size it without a window system's own
+// bounds (the virtual host, the screensaver): a larger size, whether a resize, a key or the
+// command line asked for it, takes the allocation-failure path.
+constexpr std::uint64_t kFrameByteLimit = std::uint64_t{1} << 30;
+
 // A frame size whose buffer cannot be had: more bytes than the frame's limit or than any buffer
 // can hold. It is an allocation failure like any other.
 class FrameTooLarge : public std::bad_alloc {

@@ -21,7 +21,7 @@ int TForm1::FrameBytesPerPixel()
     case PixelFormat::Custom: break;
     }
     // The fade uses the same check, so it is stopped before the box can be asked for again.
-    Timer2.SetEnabled(false);
+    FadeTimer().SetEnabled(false);
     Window().ShowMessageBox("Zelvik: Blur error", "Not supported display mode\rtry 24-bit truecolor.");
     return 0;
 }

@@ -83,9 +83,12 @@ bool KernelVariantRuns(KernelVariant variant)
     case KernelVariant::Portable: return true;
 #ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: return true;
+#else
+    case KernelVariant::Sse2: return false;
+#endif
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: return __builtin_cpu_supports("avx2");
 #else
-    case KernelVariant::Sse2:
     case KernelVariant::Avx2: return false;
 #endif
     }
@@ -102,8 +105,10 @@ KernelVariant BestKernelVariant()
 void BlurInteriorWith(KernelVariant variant, FrameView frame, int bpp)
 {
     switch (variant) {
-#ifdef ZELVIK_X86_KERNELS
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: detail::BlurInteriorAvx2(frame, bpp); return;
+#endif
+#ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: detail::BlurInteriorSse2(frame, bpp); return;
 #endif
     default: BlurInteriorPortable(frame, bpp); return;
@@ -113,8 +118,10 @@ void BlurInteriorWith(KernelVariant variant, FrameView frame, int bpp)
 void HalveBytesWith(KernelVariant variant, FrameView frame, int bpp)
 {
     switch (variant) {
-#ifdef ZELVIK_X86_KERNELS
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: detail::HalveBytesAvx2(frame, bpp); return;
+#endif
+#ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: detail::HalveBytesSse2(frame, bpp); return;
 #endif
     default: HalveBytesPortable(frame, bpp); return;
@@ -133,11 +140,14 @@ constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
 
 }  // namespace
 
-void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+void BlurInteriorPooledWith(KernelVariant variant, [[maybe_unused]] WorkerPool& pool, FrameView frame, int bpp,
+                            [[maybe_unused]] int maxThreads)
 {
     switch (variant) {
-#ifdef ZELVIK_X86_KERNELS
+#ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2: detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads); return;
+#endif
+#ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2: detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads); return;
 #endif
     default: BlurInteriorPortable(frame, bpp); return;  // one row after the other: nothing to share

@@ -45,13 +45,18 @@ inline void BlurRows(FrameView frame, int first, int last)
 
 void HalveSpanPortable(std::uint8_t* bytes, std::size_t count);
 
-#if defined(__x86_64__) || defined(__i386__)
+// The SSE2 passes also build for WebAssembly SIMD, whose compiler translates SSE2 intrinsics
+// (-msimd128 -msse2); AVX2 exists only on x86.
+#if defined(__x86_64__) || defined(__i386__) || (defined(__wasm_simd128__) && defined(__SSE2__))
 #define ZELVIK_X86_KERNELS 1
 void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
-void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
-void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
 void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELVIK_AVX2_KERNELS 1
+void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
+void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
 void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
 #endif
 

@@ -416,6 +416,7 @@ void HalveFrame(FrameView frame, int bpp)
 // ---------------------------------------------------------------- AVX2: two 16-row halves, 32 rows
 
 // The AVX2 kernels below are compiled for AVX2 and only called where the CPU has it.
+#ifdef ZELVIK_AVX2_KERNELS
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -615,6 +616,7 @@ void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxT
 #else
 #pragma GCC pop_options
 #endif
+#endif  // ZELVIK_AVX2_KERNELS
 
 void BlurInteriorSse2(FrameView frame, int bpp)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// wipe.cpp - the periodic clear: Timer3 arms a wipe, Timer4 paints it from top and bottom.
+// wipe.cpp - the periodic clear: Timer3 (the wipe period) arms a wipe, Timer4 (the wipe rows) paints it
+// from top and bottom.
 #include <cstdint>
 
 #include "app/form.h"
@@ -22,14 +23,9 @@ std::int32_t LastWipeStep(std::int32_t height)
 void TForm1::Timer3Timer()
 {
     // Switching on a timer that is already on keeps its period running.
-    Timer4.SetEnabled(true);
+    WipeRowsTimer().SetEnabled(true);
     if (State.WipeRow != 0) return;  // a wipe is under way and goes on unchanged
-    if (State.RandomBackground) {
-        const std::int32_t red = RandomInt(256);
-        const std::int32_t green = RandomInt(256);
-        const std::int32_t blue = RandomInt(256);
-        State.BackColor = MakeColour(red, green, blue);
-    }
+    if (State.RandomBackground) State.BackColor = RandomBackColor();
 }
 
 void TForm1::Timer4Timer()
@@ -49,7 +45,7 @@ void TForm1::Timer4Timer()
     s.WipeRow = WrapAdd(s.WipeRow, 1);
     if (s.WipeRow > LastWipeStep(height)) {
         s.WipeRow = 0;
-        Timer4.SetEnabled(false);
+        WipeRowsTimer().SetEnabled(false);
     }
 }
 

@@ -48,13 +48,13 @@ void TForm1::Timer1Timer()
         s.TargetX = RandomInt(ClientWidth());
         s.TargetY = RandomInt(ClientHeight());
     }
-    if (s.MoveStep == -3) {
+    if (s.MoveStep == kMoveTargetJumps) {
         s.PenX = s.TargetX;
         s.PenY = s.TargetY;
     }
 
     // A slower refresh gets more points per step: 11, 41 or 131.
-    const std::uint32_t interval = Timer1.Interval();
+    const std::uint32_t interval = FrameStepTimer().Interval();
     int count = 10;
     if (interval >= 500) count += 90;
     if (interval >= 100) count += 30;
@@ -72,7 +72,7 @@ void TForm1::RunPoint()
 
     // Keep the pen out of the rows a running wipe has already painted.
     if (WipeRunning() && (s.PenY <= s.WipeRow || s.PenY >= ClientHeight() - s.WipeRow))
-        s.PenY = s.WipeRow + 2 + (s.BrushShape != 0 ? 1 : 0);
+        s.PenY = s.WipeRow + 2 + (s.BrushShape != kBrushDot ? 1 : 0);
 
     PutBrush(s.PenX, s.PenY, pointColor, s.BrushShape);
     if (s.MirrorOn) {
@@ -88,7 +88,7 @@ void TForm1::RunPoint()
     if (s.WetOn && !WipeRunning()) DripAttempts();
 
     // The ink walk. A negative step draws each channel's bound first; its argument is taken as
-    // unsigned, so "Chaos" (-10) asks RandomInt(2^32 - 6) and its sums may wrap.
+    // unsigned, so kColorChaos (-10) asks RandomInt(2^32 - 6) and its sums may wrap.
     for (std::int32_t* channel : {&s.InkRed, &s.InkGreen, &s.InkBlue}) {
         const std::int32_t bound = s.ColorStep >= 0 ? s.ColorStep : RandomInt(WrapAdd(s.ColorStep, 4));
         const std::int32_t added = RandomInt(bound);
@@ -96,7 +96,7 @@ void TForm1::RunPoint()
         const std::int32_t subtracted = RandomInt(bound);
         *channel = WrapSub(*channel, subtracted);
     }
-    if (s.ColorStep == -10) {
+    if (s.ColorStep == kColorChaos) {
         s.InkRed = 20 + RandomInt(226);
         s.InkGreen = 20 + RandomInt(226);
         s.InkBlue = 20 + RandomInt(226);
@@ -110,7 +110,7 @@ void TForm1::RunPoint()
         s.PenX = WrapSub(s.PenX, RandomInt(s.MoveStep));
         s.PenY = WrapAdd(s.PenY, RandomInt(s.MoveStep));
         s.PenY = WrapSub(s.PenY, RandomInt(s.MoveStep));
-    } else if (s.MoveStep >= -3) {
+    } else if (s.MoveStep == kMoveSineSteps || s.MoveStep == kMoveSineFigure || s.MoveStep == kMoveTargetJumps) {
         SineMotion();
     }
 
@@ -141,13 +141,13 @@ void TForm1::PutBrush(std::int32_t x, std::int32_t y, Colour colour, std::int32_
     const std::int32_t left = WrapSub(x, 1), right = WrapAdd(x, 1);
     const std::int32_t up = WrapSub(y, 1), down = WrapAdd(y, 1);
     frame.WritePixel(x, y, colour);
-    if (shape == 1 || shape == 3) {
+    if (shape == kBrushCross || shape == kBrushBar) {
         frame.WritePixel(right, y, colour);
         frame.WritePixel(x, down, colour);
         frame.WritePixel(left, y, colour);
         frame.WritePixel(x, up, colour);
     }
-    if (shape == 2 || shape == 3) {
+    if (shape == kBrushAsterisk || shape == kBrushBar) {
         frame.WritePixel(right, down, colour);
         frame.WritePixel(left, up, colour);
         frame.WritePixel(right, up, colour);

@@ -19,7 +19,7 @@ std::int32_t WrapToInt32(double value)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(value)));
 }
 
-// A new period of mode -1: nine draws in this exact order, giving 10..229 with small values
+// A new period of kMoveSineSteps: nine draws in this exact order, giving 10..229 with small values
 // far more likely than large ones.
 std::int32_t DrawPeriod(RandomGenerator& random)
 {
@@ -44,7 +44,7 @@ void TForm1::SineMotion()
     const double sine = std::sin(count / static_cast<double>(s.PeriodX));
     const double cosine = std::cos(count / static_cast<double>(s.PeriodY));
 
-    if (s.MoveStep == -2) {
+    if (s.MoveStep == kMoveSineFigure) {
         // Absolute: centred, the whole width, and vertically the band between the wipe rows.
         const std::int32_t width = ClientWidth();
         const std::int32_t height = ClientHeight();
@@ -54,7 +54,7 @@ void TForm1::SineMotion()
         s.PenY = WrapAdd(height / 2, WrapToInt32(std::nearbyint(cosine * amplitude)));
         return;
     }
-    // Modes -1 and -3: relative steps of -6..6, cut toward zero.
+    // kMoveSineSteps and kMoveTargetJumps: relative steps of -6..6, cut toward zero.
     s.PenX = WrapAdd(s.PenX, WrapToInt32(std::trunc(6.0 * sine)));
     s.PenY = WrapAdd(s.PenY, WrapToInt32(std::trunc(6.0 * cosine)));
 }
@@ -62,12 +62,12 @@ void TForm1::SineMotion()
 void TForm1::DriftPeriods()
 {
     DrawState& s = State;
-    if (s.MoveStep == -1) {
+    if (s.MoveStep == kMoveSineSteps) {
         if (RandomInt(30) == 0) s.PeriodX = DrawPeriod(Random);
         if (RandomInt(40) == 0) s.PeriodY = DrawPeriod(Random);
         return;
     }
-    if (s.MoveStep != -2) return;
+    if (s.MoveStep != kMoveSineFigure) return;
 
     if (RandomInt(100) != 0) return;
     if (RandomInt(30) == 0) s.PeriodX = WrapAdd(s.PeriodX, RandomInt(2));

@@ -48,7 +48,7 @@ public:
         Flush();
     }
 
-    void AddFrame(const Frame& frame, std::uint64_t startMs, std::uint64_t endMs) override
+    void AddFrame(const Frame& frame, Colour, std::uint64_t startMs, std::uint64_t endMs) override
     {
         if (frame.Width() != width_ || frame.Height() != height_)
             throw std::runtime_error("the picture changed size during the recording");

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // image_writer.h - the frame as a picture file: binary PPM and PNG, both RGB with 8 bits a channel.
+//
+// PPM needs no library and is always there; PNG (libpng) exists only in builds with the encoders.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,8 @@ struct PngText {
     std::string text;
 };
 
-// Truecolour PNG, no interlace, filter 0 on every row, the texts between the header and the
-// pixels. PNG cannot hold an empty picture: a frame with no pixels throws std::invalid_argument.
+// Truecolour PNG, no interlace, the texts between the header and the pixels. PNG cannot hold an
+// empty picture: a frame with no pixels throws std::invalid_argument; a bad keyword as well.
 std::vector<std::uint8_t> EncodePng(const Frame& frame, const std::vector<PngText>& texts = {});
 
 }  // namespace zelvik::render

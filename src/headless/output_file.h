@@ -31,6 +31,11 @@ public:
     void Write(std::span<const std::uint8_t> bytes);  // throws OutputError
     void Commit();                                     // throws OutputError; the temporary file is gone
 
+    const std::string& Path() const { return path_; }
+    // Where the bytes go until Commit, for a library that writes (and seeks, and reads back) by
+    // itself; it must have closed the file before Commit.
+    const std::string& TemporaryPath() const { return temp_; }
+
 private:
     [[noreturn]] void Abandon(int error);
 

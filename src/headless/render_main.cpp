@@ -2,6 +2,8 @@
 // render_main.cpp - zelvik-render: plays a scenario on the virtual host and writes pictures and state.
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +16,18 @@
 #include "app/worker_pool.h"
 #include "headless/runner.h"
 #include "headless/script.h"
+#include "zelvik_version.h"
 
 namespace {
+
+// The signal that asked the run to stop; the runner looks at it between frames and virtual seconds,
+// so that the file under way is removed before the program ends.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void RequestStop(int signal)
+{
+    stopSignal = signal;
+}
 
 // Milliseconds since midnight, universal time: what the form seeds its generator with.
 std::uint32_t ClockSeed()
@@ -40,15 +52,23 @@ int main(int argc, char** argv)
             std::cerr << "zelvik-render: " << error.what() << "\n";
             return 2;
         }
-        if (scenario.help) {
-            std::cout << Usage();
+        if (scenario.help || scenario.version) {
+            std::cout << (scenario.help ? Usage() : std::string("zelvik-render ") + zelvik::kVersion + "\n") << std::flush;
             return std::cout ? 0 : 1;
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
         // The threads change how fast a picture comes, never a byte of it.
         scenario.options.threads = zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads());
-        RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr);
+        struct sigaction action {};
+        action.sa_handler = RequestStop;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+        RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr, &stopSignal);
         return 0;
+    } catch (const Interrupted& stop) {
+        std::cerr << "zelvik-render: " << stop.what() << "\n";
+        return 128 + stop.Signal();  // as the shell reports a program its signal ended
     } catch (const RunError& error) {
         std::cerr << "zelvik-render: " << error.what() << "\n";
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 // runner.cpp - one step at a time on the virtual host; every file through write-then-rename.
 #include "headless/runner.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
 #include "headless/progress_bar.h"
+#include "headless/scaled_frame.h"
 #include "headless/state_json.h"
 
 namespace zelvik::render {
@@ -31,6 +33,16 @@ int AsInt(std::int64_t value)
     return static_cast<int>(value);  // the parser kept every coordinate in 16-bit range
 }
 
+// Throws RunError unless this build can write the step's file in its format.
+void CheckFormat(const Step& step)
+{
+    const OutputKind kind = step.kind == StepKind::Dump ? OutputKind::Picture : OutputKind::Animation;
+    if (step.format == ImageFormat::Unknown)
+        throw RunError(StepLabel(step) + ": " + UnknownExtensionMessage(step.text, kind));
+    if (const std::string reason = FormatUnavailable(step.format); !reason.empty())
+        throw RunError(StepLabel(step) + ": " + reason);
+}
+
 }  // namespace
 
 Runner::Runner(const Options& options)
@@ -43,7 +55,33 @@ void Runner::Start(std::uint32_t seed)
     const auto size = [](int width, int height) { return std::to_string(width) + "x" + std::to_string(height); };
     replay_ = "--size " + size(options_.clientWidth, options_.clientHeight) + " --screen " +
               size(options_.screenWidth, options_.screenHeight) + " --seed " + std::to_string(seed);
+    if (options_.scale != 1) replay_ += " --scale " + std::to_string(options_.scale);
     host_->Start(seed);
+}
+
+const Frame& Runner::Picture()
+{
+    const Frame& frame = host_->Form().State.FrameBitmap;
+    if (options_.scale == 1) return frame;
+    ScaleFrame(frame, options_.scale, kMaxFrameBytes, scaled_);
+    return scaled_;
+}
+
+void Runner::StopIfAsked() const
+{
+    if (stop_ != nullptr && *stop_ != 0) throw Interrupted(*stop_);
+}
+
+void Runner::Advance(std::uint64_t milliseconds)
+{
+    // Waits end to end fire the very ticks one wait of their sum fires.
+    constexpr std::uint64_t kSlice = 1000;
+    do {
+        StopIfAsked();
+        const std::uint64_t slice = std::min(milliseconds, kSlice);
+        host_->Wait(slice);
+        milliseconds -= slice;
+    } while (milliseconds > 0 && !host_->Closed());
 }
 
 void Runner::Record(const Step& step)
@@ -56,9 +94,9 @@ void Runner::Record(const Step& step)
     const std::uint64_t begin = host.Now();
 
     OutputFile file(step.text);
-    const Frame& picture = host.Form().State.FrameBitmap;
+    const Frame& first = Picture();
     const std::unique_ptr<AnimationWriter> writer =
-        MakeAnimationWriter(step.format, file, picture.Width(), picture.Height());
+        MakeAnimationWriter(step.format, file, first.Width(), first.Height(), static_cast<int>(fps));
     std::optional<ProgressBar> bar;
     if (progress_ != nullptr) {
         const std::size_t slash = step.text.rfind('/');
@@ -66,12 +104,13 @@ void Runner::Record(const Step& step)
     }
     // Frame i is the picture at its time, after the ticks due then: what a dump would write.
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
-        host.Wait(begin + startOf(i) - host.Now());
+        Advance(begin + startOf(i) - host.Now());
         if (host.Closed()) break;
-        writer->AddFrame(host.Form().State.FrameBitmap, startOf(i), startOf(i + 1));
+        writer->AddFrame(Picture(), host.Form().State.BackColor, startOf(i), startOf(i + 1));
         if (bar) bar->Update(i + 1);
     }
-    if (!host.Closed()) host.Wait(begin + duration - host.Now());
+    if (!host.Closed()) Advance(begin + duration - host.Now());
+    StopIfAsked();
     writer->Finish(duration);
     file.Commit();
     if (bar) bar->Finish();
@@ -83,7 +122,7 @@ bool Runner::Run(const Step& step)
     if (host.Closed()) return false;
     replay_ += " " + StepCommand(step);
     switch (step.kind) {
-    case StepKind::Wait: host.Wait(static_cast<std::uint64_t>(step.numbers[0])); break;
+    case StepKind::Wait: Advance(static_cast<std::uint64_t>(step.numbers[0])); break;
     case StepKind::Key: host.Key(step.key, step.shift); break;
     case StepKind::Click:
         try {
@@ -101,8 +140,9 @@ bool Runner::Run(const Step& step)
         break;
     case StepKind::Cancel: host.AnswerColorDialog(std::nullopt); break;
     case StepKind::Dump:
+        CheckFormat(step);
         try {
-            const Frame& frame = host.Form().State.FrameBitmap;
+            const Frame& frame = Picture();
             const std::vector<std::uint8_t> bytes =
                 step.format == ImageFormat::Png ? EncodePng(frame, {{kReplayKeyword, replay_}}) : EncodePpm(frame);
             WriteFileAtomically(step.text, bytes);
@@ -111,8 +151,11 @@ bool Runner::Run(const Step& step)
         }
         break;
     case StepKind::Record:
+        CheckFormat(step);
         try {
             Record(step);
+        } catch (const Interrupted&) {
+            throw;
         } catch (const std::exception& error) {
             throw RunError(StepLabel(step) + ": " + error.what());
         }
@@ -146,6 +189,9 @@ void CheckOutputs(const Scenario& scenario)
             throw RunError(std::string("--state: ") + error.what());
         }
     }
+    // Formats first: a file that can never be written is refused before any is looked at.
+    for (const Step& step : scenario.steps)
+        if (StepWordOf(step.kind).writesFile) CheckFormat(step);
     for (const Step& step : scenario.steps) {
         if (!StepWordOf(step.kind).writesFile) continue;
         try {
@@ -156,12 +202,14 @@ void CheckOutputs(const Scenario& scenario)
     }
 }
 
-void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress)
+void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress,
+                 const volatile std::sig_atomic_t* stop)
 {
     assert(scenario.options.seed && "the caller resolves the seed before the run");
     CheckOutputs(scenario);
     Runner runner(scenario.options);
     runner.SetProgressOutput(progress);
+    runner.SetStopFlag(stop);
     runner.Start(*scenario.options.seed);
     for (const Step& step : scenario.steps)
         if (!runner.Run(step)) break;

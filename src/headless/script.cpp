@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <sstream>
 
 #include "app/form.h"
+#include "app/key_names.h"
+#include "menu/item_path.h"
 
 namespace zelvik::render {
 
@@ -22,18 +24,26 @@ namespace {
 constexpr StepWord kSteps[] = {
     {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick"},
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
-                                    "0..9, F1..F24, Esc, Left, Up, Right, Down, Home, End, or #N (virtual-key code 0..255)"},
-    {"click", StepKind::Click, "ITEM", "run the command of the menu item named ITEM (e.g. Blur2, N80fps1)"},
-    {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767)"},
-    {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held"},
-    {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y)"},
+                                    "0..9, F1..F24, Esc, Tab, Enter, Space, BkSp, Ins, Del, PgUp, PgDn, Home, End,\n"
+                                    "Left, Up, Right, Down, or #N (virtual-key code 0..255)"},
+    {"click", StepKind::Click, "ITEM", "run a menu item's command; ITEM is its captions in lower case, '-' for\n"
+                                       "blanks, '/' into a submenu (e.g. blur, refresh-rate/80-fps), or its\n"
+                                       "component name (e.g. Blur2, N80fps1)"},
+    {"press", StepKind::Press, "X Y", "left mouse button pressed at client point (X, Y) (-32768..32767); inside the\n"
+                                      "client area it puts the pen there and the window keeps the mouse until the\n"
+                                      "release, outside it (X or Y < 0, X >= width, Y >= height) it does nothing"},
+    {"drag", StepKind::Drag, "X Y", "mouse moved to (X, Y) with the left button held: the pen follows anywhere while\n"
+                                    "the window keeps the mouse, else only over the client area"},
+    {"release", StepKind::Release, "X Y", "left mouse button released at (X, Y): the window lets the mouse go"},
     {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
     {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
     {"record", StepKind::Record, "FILE SECONDS FPS",
      "advance the clock by SECONDS (0.001..3600, at most 3 decimals), writing FPS frames\n"
-     "a second (1..100) as an animation: FILE ending in .gif or .webp (lossless)", true},
+     "a second (1..100): FILE ending in .gif, .webp (lossless), .mp4 (H.264), .webm (VP9)\n"
+     "or .mkv (FFV1, lossless); H.264 and VP9 need even sides, so an odd width or height\n"
+     "gets one more column or row in the background colour", true},
 };
 
 std::string Quoted(std::string_view text)
@@ -58,22 +68,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view text)
 std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi, std::string_view what)
 {
     const std::string named = what.empty() ? Quoted(word) : std::string(what) + " " + Quoted(word);
-    std::size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (negative) i = 1;
-    if (i == word.size())
-        throw UsageError(named + " is not a whole number");
+    // from_chars takes a leading '-' but no '+' and no blanks, as the words here are written.
     std::int64_t value = 0;
-    bool overflow = false;
-    for (; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c < '0' || c > '9')
-            throw UsageError(named + " is not a whole number");
-        if (value > 100000000000000000) overflow = true;  // keeps value small; any such number is out of range
-        else value = value * 10 + (c - '0');
-    }
-    if (negative) value = -value;
-    if (overflow || value < lo || value > hi)
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error == std::errc::invalid_argument || end != word.data() + word.size())
+        throw UsageError(named + " is not a whole number");
+    if (error == std::errc::result_out_of_range || value < lo || value > hi)
         throw UsageError(named + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return value;
 }
@@ -82,34 +82,35 @@ std::int64_t ParseNumber(std::string_view word, std::int64_t lo, std::int64_t hi
 std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_view what)
 {
     const std::string named = std::string(what) + " " + Quoted(word);
+    const std::string range = "0.001.." + std::to_string(hi / 1000);
     const std::size_t dot = word.find('.');
     const std::string_view whole = word.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : word.substr(dot + 1);
-    const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
-        (dot != std::string_view::npos && fraction.empty()))
+    if ((whole.empty() && fraction.empty()) || (dot != std::string_view::npos && fraction.empty()))
         throw UsageError(named + " is not a number of seconds");
+    // Each part is digits only (an empty whole part reads as 0); unsigned from_chars refuses signs.
+    std::uint64_t parts[2] = {0, 0};
+    bool tooLarge = false;
+    for (int i = 0; i < 2; ++i) {
+        const std::string_view part = i == 0 ? whole : fraction;
+        if (part.empty()) continue;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), parts[i]);
+        if (error == std::errc::invalid_argument || end != part.data() + part.size())
+            throw UsageError(named + " is not a number of seconds");
+        tooLarge = tooLarge || error == std::errc::result_out_of_range;
+    }
     if (fraction.size() > 3) throw UsageError(named + " has more than 3 decimals");
-    const std::string range = "0.001.." + std::to_string(hi / 1000);
-    if (whole.size() > 9) throw UsageError(named + " is out of range " + range);
-    std::int64_t ms = 0;
-    for (char c : whole) ms = ms * 10 + (c - '0');
-    for (std::size_t i = 0; i < 3; ++i) ms = ms * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    if (tooLarge || parts[0] > static_cast<std::uint64_t>(hi / 1000)) throw UsageError(named + " is out of range " + range);
+    std::uint64_t thousandths = parts[1];
+    for (std::size_t i = fraction.size(); i < 3; ++i) thousandths *= 10;
+    const auto ms = static_cast<std::int64_t>(parts[0] * 1000 + thousandths);
     if (ms < 1 || ms > hi) throw UsageError(named + " is out of range " + range);
     return ms;
 }
 
-std::uint64_t FrameBytes(int width, int height)
-{
-    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
-    return stride * static_cast<std::uint64_t>(height);
-}
-
 void CheckFrameFits(int width, int height)
 {
-    const std::uint64_t bytes = FrameBytes(width, height);
+    const std::uint64_t bytes = Frame::BytesFor(width, height);
     if (bytes > kMaxFrameBytes)
         throw UsageError("a " + std::to_string(width) + "x" + std::to_string(height) + " frame needs " +
                          std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxFrameBytes) +
@@ -136,31 +137,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-// A file name ending in one of the extensions (any case), with a name before the extension.
-std::size_t CheckOutputName(const std::string& path, std::initializer_list<std::string_view> extensions)
+// The format by the file name's extension (any case). An unknown one is left for the run to
+// refuse, with the files that cannot be written; a known one needs a name before it.
+ImageFormat CheckOutputName(const std::string& path, OutputKind kind)
 {
     if (path.find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
-    std::size_t found = extensions.size();
-    std::size_t i = 0;
-    for (std::string_view extension : extensions) {
-        if (found == extensions.size() && EndsWithIgnoringCase(path, extension)) found = i;
-        ++i;
-    }
-    if (found == extensions.size()) {
-        std::string list;
-        i = 0;
-        for (std::string_view extension : extensions)
-            list += std::string(i++ == 0 ? "" : " nor in ") + std::string(extension);
-        throw UsageError(Quoted(path) + " ends neither in " + list);
-    }
-    const std::size_t stem = path.size() - std::data(extensions)[found].size();
-    if (stem == 0 || path[stem - 1] == '/') throw UsageError(Quoted(path) + " names no file");
-    return found;
+    std::size_t stem = 0;
+    const ImageFormat format = FormatOfPath(path, kind, &stem);
+    if (format != ImageFormat::Unknown && (stem == 0 || path[stem - 1] == '/'))
+        throw UsageError(Quoted(path) + " names no file");
+    return format;
 }
 
 // One word of input with where it came from.
@@ -218,9 +204,8 @@ private:
             return;
         case StepKind::Click: {
             step.text = std::string(args[0]);
-            MenuItem* item = Menu().Find(step.text);
-            if (item == nullptr || item == &Menu()) throw UsageError("no menu item named " + Quoted(step.text));
-            if (item->OnClick == nullptr) throw UsageError("menu item " + Quoted(step.text) + " has no command");
+            const MenuItem* item = FindItemByNameOrPath(Menu(), step.text);
+            if (item == nullptr || item->OnClick == nullptr) throw UsageError(NoCommandMessage(Menu(), step.text));
             return;
         }
         case StepKind::Press:
@@ -246,11 +231,11 @@ private:
             return;
         case StepKind::Dump:
             step.text = std::string(args[0]);
-            step.format = CheckOutputName(step.text, {".ppm", ".png"}) == 0 ? ImageFormat::Ppm : ImageFormat::Png;
+            step.format = CheckOutputName(step.text, OutputKind::Picture);
             return;
         case StepKind::Record: {
             step.text = std::string(args[0]);
-            step.format = CheckOutputName(step.text, {".gif", ".webp"}) == 0 ? ImageFormat::Gif : ImageFormat::WebP;
+            step.format = CheckOutputName(step.text, OutputKind::Animation);
             const std::int64_t ms = ParseSeconds(args[1], kMaxRecordMilliseconds, "SECONDS");
             const std::int64_t fps = ParseNumber(args[2], 1, kMaxRecordFps, "FPS");
             if (ms * fps < 1000)
@@ -352,32 +337,7 @@ std::string StepCommand(const Step& step)
 
 std::optional<std::uint16_t> ParseKeyName(std::string_view name)
 {
-    struct Named {
-        std::string_view name;
-        std::uint16_t code;
-    };
-    static constexpr Named kNamed[] = {
-        {"Esc", vk::Escape}, {"Left", vk::Left}, {"Up", vk::Up},     {"Right", vk::Right},
-        {"Down", vk::Down},  {"Home", vk::Home}, {"End", vk::End},
-    };
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(c);
-        if (c >= 'a' && c <= 'z') return static_cast<std::uint16_t>(c - 'a' + 'A');
-        if (c >= '0' && c <= '9') return static_cast<std::uint16_t>(c);
-        return std::nullopt;
-    }
-    for (const Named& named : kNamed)
-        if (EqualsIgnoringCase(name, named.name)) return named.code;
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
-        int number = 0;
-        for (std::size_t i = 1; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') return std::nullopt;
-            number = number * 10 + (name[i] - '0');
-        }
-        if (name[1] != '0' && number >= 1 && number <= 24) return static_cast<std::uint16_t>(vk::F1 + number - 1);
-    }
-    return std::nullopt;
+    return KeyOfName(name);
 }
 
 std::string KeyComboText(std::uint16_t key, ShiftState shift)
@@ -386,18 +346,8 @@ std::string KeyComboText(std::uint16_t key, ShiftState shift)
     if (shift & ssShift) combo += "Shift+";
     if (shift & ssCtrl) combo += "Ctrl+";
     if (shift & ssAlt) combo += "Alt+";
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return combo + static_cast<char>(key);
-    if (key >= vk::F1 && key < vk::F1 + 24) return combo + "F" + std::to_string(key - vk::F1 + 1);
-    switch (key) {
-    case vk::Escape: return combo + "Esc";
-    case vk::End: return combo + "End";
-    case vk::Home: return combo + "Home";
-    case vk::Left: return combo + "Left";
-    case vk::Up: return combo + "Up";
-    case vk::Right: return combo + "Right";
-    case vk::Down: return combo + "Down";
-    default: return combo + "#" + std::to_string(key);
-    }
+    const std::string name = KeyName(key);
+    return combo + (name.empty() ? "#" + std::to_string(key) : name);
 }
 
 void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift)
@@ -447,13 +397,17 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             scenario.help = true;
             return scenario;
         }
+        if (word == "--version") {
+            scenario.version = true;
+            return scenario;
+        }
         std::string name = word;
         std::optional<std::string> value;
         if (const std::size_t equals = word.find('='); equals != std::string::npos) {
             name = word.substr(0, equals);
             value = word.substr(equals + 1);
         }
-        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--script", "--state"};
+        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--scale", "--script", "--state"};
         bool known = false;
         for (std::string_view option : kValued) known = known || name == option;
         if (!known) throw UsageError("unknown option " + Quoted(name) + " (see --help)");
@@ -468,6 +422,8 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             else if (name == "--screen") ParseSize(*value, options.screenWidth, options.screenHeight);
             else if (name == "--seed")
                 options.seed = static_cast<std::uint32_t>(ParseNumber(*value, 0, kMillisecondsPerDay - 1, ""));
+            else if (name == "--scale")
+                options.scale = static_cast<int>(ParseNumber(*value, 1, kMaxScale, ""));
             else if (name == "--script") {
                 if (value->empty()) throw UsageError("empty file name");
                 options.scripts.push_back(*value);
@@ -500,11 +456,14 @@ std::string Usage()
            "  --screen WxH    size of the primary screen and of the desktop (default 1024x768)\n"
            "  --seed N        the clock reading, in ms since midnight (UTC), that seeds the random\n"
            "                  generator (0..86399999; default: the real clock)\n"
+           "  --scale N       every dump and record enlarged N times (1..8, default 1), each pixel\n"
+           "                  an N x N block: sharp dots in videos and scaled-up players\n"
            "  --script FILE   more steps from FILE, words as on the command line; a line whose first\n"
            "                  non-blank character is '#' is a comment; they run after the command-line steps\n"
            "  --state FILE    after the last step write the program state as one JSON object to FILE\n"
            "                  ('-' = standard output)\n"
            "  --help          print this text\n"
+           "  --version       print the version\n"
            "\n"
            "Steps (a word, then its arguments as separate words)\n";
     for (const StepWord& row : kStepWords) {
@@ -523,7 +482,8 @@ std::string Usage()
     out << "\n"
            "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
            "Closing the window skips the remaining steps; --state is still written.\n"
-           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage.\n";
+           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage,\n"
+           "128+N ended by signal N (the file under way is removed).\n";
     return out.str();
 }
 

@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/frame.h"
 #include "app/shift_state.h"
+#include "headless/formats.h"
 
 namespace zelvik::render {
 
@@ -27,17 +29,16 @@ public:
 };
 
 constexpr int kMaxSide = 32767;                            // per side, for --size, --screen and resize
-constexpr std::uint64_t kMaxFrameBytes = 1ull << 30;       // one frame (rows padded to 4 bytes)
+constexpr std::uint64_t kMaxFrameBytes = kFrameByteLimit;  // one frame (rows padded to 4 bytes)
 constexpr std::uint32_t kMillisecondsPerDay = 86400000;
 constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Dump, Record };
 
-enum class ImageFormat { Ppm, Png, Gif, WebP };
-
 constexpr std::int64_t kMaxRecordMilliseconds = 3600000;  // per record step
 constexpr std::int64_t kMaxRecordFps = 100;
+constexpr int kMaxScale = 8;  // --scale
 
 struct Step {
     StepKind kind = StepKind::Wait;
@@ -50,7 +51,7 @@ struct Step {
     std::vector<std::string> arguments;  // the argument words as written, to replay the step
     std::uint16_t key = 0;
     ShiftState shift = 0;
-    ImageFormat format = ImageFormat::Ppm;
+    ImageFormat format = ImageFormat::Unknown;  // dump, record: by FILE's extension; Unknown is refused at run time
 };
 
 // "step 3 (key)" or "step 3 (key) at demo.txt:4": how messages name a step.
@@ -78,13 +79,15 @@ struct Options {
     int screenWidth = 1024;
     int screenHeight = 768;
     std::optional<std::uint32_t> seed;  // unset: the caller reads the real clock
+    int scale = 1;                      // dumps and records enlarged this many times
     std::vector<std::string> scripts;
     std::optional<std::string> statePath;  // "-" is standard output
     int threads = 1;  // the pool's threads; the program sets it from ZELVIK_THREADS or the machine
 };
 
 struct Scenario {
-    bool help = false;  // --help: print Usage() and do nothing else
+    bool help = false;     // --help: print Usage() and do nothing else
+    bool version = false;  // --version: print the version and do nothing else
     Options options;
     std::vector<Step> steps;
 };

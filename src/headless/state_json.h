@@ -10,7 +10,7 @@
 namespace zelvik::render {
 
 // A JSON string literal, quotes included. Control characters are escaped; bytes that are not
-// valid UTF-8 are taken as Latin-1, so the result is always valid JSON.
+// valid UTF-8 become U+FFFD, so the result is always valid JSON.
 std::string JsonString(std::string_view text);
 
 // Every DrawState field but the frame, the frame's size, caption, client size, outer bounds,

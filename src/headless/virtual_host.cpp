@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "menu/item_path.h"
+
 namespace zelvik {
 
 VirtualHost::VirtualHost(const VirtualHostOptions& options)
@@ -14,6 +16,7 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
       screenHeight_(options.screenHeight),
       form_(*this)
 {
+    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     caption_ = form_.Caption();
     form_.Workers.SetThreadCount(options.threads);
 }
@@ -102,35 +105,38 @@ void VirtualHost::Key(std::uint16_t key, ShiftState shift)
 void VirtualHost::Click(const std::string& itemName)
 {
     if (closed_) return;
-    MenuItem* item = form_.PopupMenu1.Find(itemName);
-    if (item == nullptr || item == &form_.PopupMenu1 || item->OnClick == nullptr)
-        throw std::invalid_argument("no menu command named '" + itemName + "'");
+    MenuItem* item = FindItemByNameOrPath(form_.PopupMenu1, itemName);
+    if (item == nullptr || item->OnClick == nullptr)
+        throw std::invalid_argument(NoCommandMessage(form_.PopupMenu1, itemName));
     form_.Guarded([&] { form_.Click(*item); });
     FinishIfClosed();
 }
 
+bool VirtualHost::OverClient(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < clientWidth_ && y < clientHeight_;
+}
+
 void VirtualHost::MousePress(int x, int y)
 {
-    if (closed_) return;
-    leftButton_ = true;
+    // The window system gives the window only presses over its client area, and only those capture.
+    if (closed_ || !OverClient(x, y)) return;
+    captured_ = true;
     form_.Guarded([&] { form_.FormMouseDown(MouseButton::Left, ssLeft, x, y); });
     FinishIfClosed();
 }
 
 void VirtualHost::MouseDrag(int x, int y)
 {
-    if (closed_) return;
-    leftButton_ = true;
+    if (closed_ || (!captured_ && !OverClient(x, y))) return;
     form_.Guarded([&] { form_.FormMouseMove(ssLeft, x, y); });
     FinishIfClosed();
 }
 
-void VirtualHost::MouseRelease(int x, int y)
+void VirtualHost::MouseRelease(int, int)
 {
     if (closed_) return;
-    leftButton_ = false;
-    (void)x;
-    (void)y;
+    captured_ = false;
 }
 
 void VirtualHost::ResizeClient(int width, int height)

@@ -54,10 +54,17 @@ public:
 
     // Window-system events, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
-    void Click(const std::string& itemName);  // false-free: throws std::invalid_argument for an unknown name
+    // Runs the command of the item with this component name or readable path ("Blur2" or "blur");
+    // throws std::invalid_argument, naming the nearest commands, when there is none.
+    void Click(const std::string& itemName);
+    // The left button, as the window system delivers it: a press over the client area reaches
+    // FormMouseDown and captures the mouse until the release; a press outside reaches nothing.
+    // A drag (the button held) reaches FormMouseMove anywhere while captured, else only over
+    // the client area.
     void MousePress(int x, int y);
     void MouseDrag(int x, int y);
     void MouseRelease(int x, int y);
+    bool Captured() const { return captured_; }
     void ResizeClient(int width, int height);  // as the window system resizes; same size: nothing
     void Paint();
     void CloseWindow();  // the title bar's close button: the window closes and FormDestroy runs
@@ -95,6 +102,7 @@ public:
 private:
     void FinishIfClosed();
     void Resize(int clientWidth, int clientHeight);
+    bool OverClient(int x, int y) const;
 
     int clientWidth_;
     int clientHeight_;
@@ -106,7 +114,7 @@ private:
     bool shown_ = false;
     bool closeRequested_ = false;
     bool closed_ = false;
-    bool leftButton_ = false;
+    bool captured_ = false;  // a press over the client area not yet released
     std::uint64_t now_ = 0;
     std::uint64_t presents_ = 0;
     TimerQueue timers_;

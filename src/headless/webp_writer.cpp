@@ -33,7 +33,7 @@ public:
 
     ~WebPWriter() override { WebPAnimEncoderDelete(encoder_); }
 
-    void AddFrame(const Frame& frame, std::uint64_t startMs, std::uint64_t) override
+    void AddFrame(const Frame& frame, Colour, std::uint64_t startMs, std::uint64_t) override
     {
         if (frame.Width() != width_ || frame.Height() != height_)
             throw std::runtime_error("the picture changed size during the recording");

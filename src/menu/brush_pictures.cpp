@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "app/draw_state.h"
+
 namespace zelvik {
 namespace {
 
@@ -38,9 +40,9 @@ const BrushPicture& BrushPictureFor(int brushShape)
     });
     static const BrushPicture bar = Framed(17, [](int, int) { return kBlack; });
     switch (brushShape) {
-    case 1: return cross;
-    case 2: return asteric;
-    case 3: return bar;
+    case kBrushCross: return cross;
+    case kBrushAsterisk: return asteric;
+    case kBrushBar: return bar;
     default: return dot;
     }
 }

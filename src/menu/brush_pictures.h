@@ -19,7 +19,7 @@ struct BrushPicture {
     Colour TransparentColour() const { return Pixel(0, height - 1); }
 };
 
-// The picture of a BrushShape: 0 dot, 1 cross, 2 asteric, 3 bar. Other values give the dot.
+// The picture of a BrushShape (kBrushDot..kBrushBar). Other values give the dot.
 const BrushPicture& BrushPictureFor(int brushShape);
 
 }  // namespace zelvik

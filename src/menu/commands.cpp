@@ -58,8 +58,8 @@ void ApplyWet(TForm1& form, MenuItem& sender, WetLevel level)
 void StartFade(TForm1& form, MenuItem& sender, std::uint32_t interval)
 {
     sender.SetChecked(true);
-    form.Timer2.SetEnabled(true);
-    form.Timer2.SetInterval(interval);
+    form.FadeTimer().SetEnabled(true);
+    form.FadeTimer().SetInterval(interval);
     form.State.ClearAlways = false;
     ItemNamed(form, "Clearallways2").SetChecked(false);
 }
@@ -67,7 +67,7 @@ void StartFade(TForm1& form, MenuItem& sender, std::uint32_t interval)
 void SetWipePeriod(TForm1& form, MenuItem& sender, std::uint32_t interval)
 {
     sender.SetChecked(true);
-    form.Timer3.SetInterval(interval);
+    form.WipePeriodTimer().SetInterval(interval);
 }
 
 void SetBrush(TForm1& form, MenuItem& sender, std::int32_t shape)
@@ -83,7 +83,7 @@ void TForm1::Click(MenuItem& item)
     if (item.OnClick != nullptr) (this->*item.OnClick)(item);
 }
 
-// --- Moving speed: the item's Tag is the step bound, or a negative motion mode.
+// --- Moving speed: the item's Tag is the step bound, or one of the motions kMoveSineSteps..kMoveTargetJumps.
 void TForm1::nomove1Click(MenuItem& sender)
 {
     sender.SetChecked(true);
@@ -106,18 +106,18 @@ void TForm1::Nochange1Click(MenuItem& sender)
 void TForm1::N1fps1Click(MenuItem& sender)
 {
     sender.SetChecked(true);
-    Timer1.SetInterval(static_cast<std::uint32_t>(sender.Tag));
+    FrameStepTimer().SetInterval(static_cast<std::uint32_t>(sender.Tag));
 }
 void TForm1::N50fps1Click(MenuItem& sender) { N1fps1Click(sender); }
 void TForm1::N80fps1Click(MenuItem& sender) { N1fps1Click(sender); }
 
 // --- Brush style
-void TForm1::dot1Click(MenuItem& sender) { SetBrush(*this, sender, 0); }
-void TForm1::cross1Click(MenuItem& sender) { SetBrush(*this, sender, 1); }
-void TForm1::asteric1Click(MenuItem& sender) { SetBrush(*this, sender, 2); }
-void TForm1::bar1Click(MenuItem& sender) { SetBrush(*this, sender, 3); }
+void TForm1::dot1Click(MenuItem& sender) { SetBrush(*this, sender, kBrushDot); }
+void TForm1::cross1Click(MenuItem& sender) { SetBrush(*this, sender, kBrushCross); }
+void TForm1::asteric1Click(MenuItem& sender) { SetBrush(*this, sender, kBrushAsterisk); }
+void TForm1::bar1Click(MenuItem& sender) { SetBrush(*this, sender, kBrushBar); }
 
-// --- Clear screen periods. Timer3 stays on; "none" only makes the period very long, and
+// --- Clear screen periods. The wipe-period timer stays on; "none" only makes the period very long, and
 // "1.5 min" sets two minutes.
 void TForm1::none1Click(MenuItem& sender) { SetWipePeriod(*this, sender, 999999999); }
 void TForm1::N10sec1Click(MenuItem& sender) { SetWipePeriod(*this, sender, 10000); }
@@ -130,7 +130,7 @@ void TForm1::N5min1Click(MenuItem& sender) { SetWipePeriod(*this, sender, 300000
 void TForm1::none2Click(MenuItem& sender)
 {
     sender.SetChecked(true);
-    Timer2.SetEnabled(false);
+    FadeTimer().SetEnabled(false);
     State.ClearAlways = false;
     ItemNamed(*this, "Clearallways2").SetChecked(false);
 }
@@ -142,7 +142,7 @@ void TForm1::Veryfast2Click(MenuItem& sender) { StartFade(*this, sender, 100); }
 void TForm1::Clearallways1Click(MenuItem& sender)
 {
     sender.SetChecked(true);
-    Timer2.SetEnabled(false);
+    FadeTimer().SetEnabled(false);
     State.ClearAlways = true;
     ItemNamed(*this, "Clearallways2").SetChecked(true);
 }
@@ -152,19 +152,14 @@ void TForm1::Clearallways1Click(MenuItem& sender)
 void TForm1::Clearallways2Click(MenuItem& sender)
 {
     sender.Toggle();
-    Timer2.SetEnabled(!sender.Checked);
-    State.ClearAlways = !Timer2.Enabled();
+    FadeTimer().SetEnabled(!sender.Checked);
+    State.ClearAlways = !FadeTimer().Enabled();
     if (!State.ClearAlways) none2Click(sender);
 }
 
 void TForm1::Clearnow1Click(MenuItem&)
 {
-    if (State.RandomBackground) {
-        const std::int32_t red = RandomInt(256);
-        const std::int32_t green = RandomInt(256);
-        const std::int32_t blue = RandomInt(256);
-        State.BackColor = MakeColour(red, green, blue);
-    }
+    if (State.RandomBackground) State.BackColor = RandomBackColor();
     FormResize();
 }
 

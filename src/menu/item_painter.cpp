@@ -93,7 +93,7 @@ void PaintMenuItem(const MenuItem& item, Canvas& canvas, const ItemRect& rect, u
     const int B = rect.bottom;
     const bool selected = (state & odsSelected) != 0;
     const bool disabled = (state & odsDisabled) != 0;
-    const int T1 = item.Tag == 1 ? 1 : 0;
+    const int T1 = item.Tag == kTagBlueLook ? 1 : 0;
     const int S = selected ? 1 : 0;
     const int V = disabled ? 140 : 255;
     const int H = B == T ? 1 : B - T;

@@ -17,7 +17,7 @@ constexpr unsigned odsChecked = 8;
 constexpr unsigned odsDefault = 32;
 
 // Paints one item: gradient, highlight frame, check box, caption with its access-key box, and
-// shortCutText at the right (empty: none). Tag 1 gives the blue look without a check box.
+// shortCutText at the right (empty: none). A Tag of kTagBlueLook gives the blue look.
 // Nothing is cleared first, and row rect.bottom (just below the item) is painted as well.
 // Leaves the font regular and the pen 1 pixel wide.
 void PaintMenuItem(const MenuItem& item, Canvas& canvas, const ItemRect& rect, unsigned state,

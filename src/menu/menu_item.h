@@ -19,6 +19,10 @@ constexpr std::uint16_t scShift = 8192;
 constexpr std::uint16_t scCtrl = 16384;
 constexpr std::uint16_t scAlt = 32768;
 
+// The Tag that selects the item painter's second look: a blue gradient over the whole item, no
+// check box and no indent (the About and Exit items). Any other Tag gives the green look.
+constexpr std::int32_t kTagBlueLook = 1;
+
 struct MenuItem {
     std::string Name;
     std::string Caption;             // '&' marks the access key, "&&" is a literal '&', "-" a separator

@@ -75,9 +75,9 @@ constexpr Row kMovingSpeed[] = {
     {"Ray1", "&Flash", Key('7'), 7, 0, &Form::Ray1Click},
     {"Crazy1", "&Crazy", Key('8'), 10, 0, &Form::Crazy1Click},
     {"Nonsense1", "&Nonsense", Key('9'), 15, 0, &Form::Nonsense1Click},
-    {"Experimental1", "Experimental1", Key('0'), -1, 0, &Form::Experimental1Click},
-    {"Experimental21", "Experimental2", vk::OemMinus, -2, 0, &Form::Experimental21Click},
-    {"Experimental31", "Experimental3", vk::OemPlus, -3, 0, &Form::Experimental21Click},
+    {"Experimental1", "Experimental1", Key('0'), kMoveSineSteps, 0, &Form::Experimental1Click},
+    {"Experimental21", "Experimental2", vk::OemMinus, kMoveSineFigure, 0, &Form::Experimental21Click},
+    {"Experimental31", "Experimental3", vk::OemPlus, kMoveTargetJumps, 0, &Form::Experimental21Click},
 };
 
 constexpr Row kColorSpeed[] = {
@@ -89,7 +89,7 @@ constexpr Row kColorSpeed[] = {
     {"Veryfast1", "V&ery fast", Key('Y'), 4, 0, &Form::Nochange1Click},
     {"Ultra2", "&Ultra", Key('U'), 5, 0, &Form::Nochange1Click},
     {"Super2", "S&uper", Key('I'), 8, 0, &Form::Nochange1Click},
-    {"Chaos1", "&Chaos", Key('O'), -10, 0, &Form::Nochange1Click},
+    {"Chaos1", "&Chaos", Key('O'), kColorChaos, 0, &Form::Nochange1Click},
 };
 
 // The Tag is the frame period in milliseconds.
@@ -141,8 +141,8 @@ constexpr Row kTopLevel[] = {
     {"watereffect1", "&Wet effect", 0, 0, S, nullptr, &kWetEffectLevel},
     {"Smallbrush1", "Brus&h style", 0, 0, S, nullptr, &kBrushStyleLevel},
     {"N2", "-", 0, 0, S, nullptr},
-    {"About2", "&About...", F(1), 1, P, &Form::About2Click},
-    {"exit1", "&Exit", vk::Escape, 1, P, &Form::exit1Click},
+    {"About2", "&About...", F(1), kTagBlueLook, P, &Form::About2Click},
+    {"exit1", "&Exit", vk::Escape, kTagBlueLook, P, &Form::exit1Click},
 };
 
 constexpr Level kTopLevelLevel{22, 0, kTopLevel};
@@ -176,7 +176,8 @@ MenuItem BuildPopupMenu()
     root.Name = "PopupMenu1";
     AddItems(root, kTopLevelLevel);
     // The Brush style items show their brush beside the caption.
-    const std::pair<const char*, int> pictures[] = {{"dot1", 0}, {"cross1", 1}, {"asteric1", 2}, {"bar1", 3}};
+    const std::pair<const char*, std::int32_t> pictures[] = {
+        {"dot1", kBrushDot}, {"cross1", kBrushCross}, {"asteric1", kBrushAsterisk}, {"bar1", kBrushBar}};
     for (const auto& [name, shape] : pictures) root.Find(name)->Bitmap = &BrushPictureFor(shape);
     return root;
 }

@@ -90,12 +90,24 @@ QStyleOptionMenuItem ItemMenu::StyleOptionFor(const QAction* action) const
     return option;
 }
 
+MenuItem* ItemMenu::ItemOfOption(const QStyleOptionMenuItem& option) const
+{
+    const bool separator = option.menuItemType == QStyleOptionMenuItem::Separator;
+    MenuItem* found = nullptr;
+    for (const QAction* action : actions()) {
+        if (action->isSeparator() != separator || action->text() != option.text) continue;
+        if (separator) return ItemOf(action);
+        if (found != nullptr) return nullptr;  // two items with one text: neither can be told apart
+        found = ItemOf(action);
+    }
+    return found;
+}
+
 void ItemMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const
 {
     QMenu::initStyleOption(option, action);
     option->menuHasCheckableItems = true;  // the marks come from the items, so keep their column
-    MenuItem* item = ItemOf(action);
-    styled_ = item;
+    const MenuItem* item = ItemOf(action);
     if (item == nullptr || item->IsSeparator() || !item->Items.empty()) return;
     option->checked = item->Checked;
     if (!item->Checked) option->checkType = QStyleOptionMenuItem::NotCheckable;

@@ -35,9 +35,12 @@ public:
     MenuItem* ItemOf(const QAction* action) const { return items_.value(action, nullptr); }
     QStyleOptionMenuItem StyleOptionFor(const QAction* action) const;  // what the style is given to draw
 
-    // The item of the action whose style option was built last. QMenu builds an item's option
-    // right before it measures or draws that item, so the style reads here which item it has.
-    MenuItem* StyledItem() const { return styled_; }
+    // The item a style option of this level describes, read from the option alone, so a style
+    // may ask at any time: the option's text is its action's text (QMenu adds a shortcut to it only
+    // for actions with a key sequence, and these have none), and the texts of a level's items
+    // differ. Separators have no text; they all look alike, so an option of one gives the first.
+    // Null for an option that names no item of this level, or names several.
+    MenuItem* ItemOfOption(const QStyleOptionMenuItem& option) const;
 
     void SetStyleOfTree(QStyle* style);  // this level and every submenu below it
     // The layout's key names the shortcut texts use, for this level and every submenu below it;
@@ -53,7 +56,6 @@ private:
 
     MenuItem& level_;
     QHash<const QAction*, MenuItem*> items_;
-    mutable MenuItem* styled_ = nullptr;
     const OemKeyNames* keyNames_ = nullptr;
 };
 

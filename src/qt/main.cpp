@@ -5,12 +5,17 @@
 #include <QIcon>
 
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/worker_pool.h"
+#include "qt/command_line.h"
 #include "qt/desktop_session.h"
 #include "qt/leak_suppressions.h"
 #include "qt/main_window.h"
-#include "app/worker_pool.h"
 #include "qt/settings_off_disk.h"
+#include "zelvik_version.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions()
@@ -31,9 +36,28 @@ std::uint32_t MillisecondsSinceMidnightUtc()
 
 int main(int argc, char** argv)
 {
+    // Before anything of Qt: --help, --version and bad usage need no display.
+    zelvik::AppOptions options;
+    try {
+        options = zelvik::ParseAppCommandLine(std::vector<std::string>(argv, argv + argc));
+    } catch (const zelvik::CommandLineError& error) {
+        std::cerr << "zelvik: " << error.what() << "\n";
+        return 2;
+    }
+    if (options.help || options.version) {
+        std::cout << (options.help ? zelvik::AppUsage() : std::string("zelvik ") + zelvik::kVersion + "\n") << std::flush;
+        return std::cout ? 0 : 1;
+    }
+
+    // QApplication keeps argc and argv for its whole life.
+    std::vector<char*> qtArgv;
+    for (std::string& argument : options.qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(options.qtArguments.size());
+
     zelvik::KeepSettingsOffDisk();
-    zelvik::ChoosePlatform(argc, argv);
-    QApplication app(argc, argv);
+    zelvik::ChoosePlatform(qtArgc, qtArgv.data());
+    QApplication app(qtArgc, qtArgv.data());
     zelvik::NameApplication();
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/zelvik-32.png"), QSize(32, 32));
@@ -42,9 +66,9 @@ int main(int argc, char** argv)
 
     zelvik::MainWindow window;
     window.setWindowIcon(icon);
-    if (QCoreApplication::arguments().contains(QStringLiteral("--stats"))) window.EnableStats();
+    if (options.stats) window.EnableStats();
     window.Form().Workers.SetThreadCount(zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads()));
-    window.Start(MillisecondsSinceMidnightUtc());
+    window.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()));
     if (window.isVisible()) QApplication::exec();
     window.Destroy();
     return 0;

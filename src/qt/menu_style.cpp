@@ -14,10 +14,12 @@
 namespace zelvik {
 namespace {
 
-MenuItem* ItemBeingStyled(const QWidget* widget)
+// The form's item an option of one of the item menus stands for; null for any other widget.
+MenuItem* FormItemOf(const QStyleOption* option, const QWidget* widget)
 {
     const auto* menu = qobject_cast<const ItemMenu*>(widget);
-    return menu != nullptr ? menu->StyledItem() : nullptr;
+    const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    return menu != nullptr && menuOption != nullptr ? menu->ItemOfOption(*menuOption) : nullptr;
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
                             const QWidget* widget) const
 {
     const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    MenuItem* item = element == CE_MenuItem ? ItemBeingStyled(widget) : nullptr;
+    MenuItem* item = element == CE_MenuItem ? FormItemOf(option, widget) : nullptr;
     if (menuOption == nullptr || item == nullptr || !item->OwnerDrawn) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
@@ -54,7 +56,7 @@ QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                   const QWidget* widget) const
 {
     QSize standard = QProxyStyle::sizeFromContents(type, option, size, widget);
-    MenuItem* item = type == CT_MenuItem ? ItemBeingStyled(widget) : nullptr;
+    MenuItem* item = type == CT_MenuItem ? FormItemOf(option, widget) : nullptr;
     if (item == nullptr || !item->Widened) return standard;
     int width = standard.width();
     int height = standard.height();

@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+// The keysyms' names only: a header of constants, there whether or not xkbcommon is linked.
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #if defined(ZELVIK_HAVE_XKB_X11)
 #include <xkbcommon/xkbcommon.h>
 #define ZELVIK_XKB 1
@@ -36,24 +39,35 @@ std::uint16_t Lookup(const KeyPair (&table)[N], std::uint32_t from)
     return 0;
 }
 
-// X keysyms (the X11 protocol's numbers) of keys that are not letters, digits or function keys.
+// X keysyms of keys that are not letters, digits or function keys.
 constexpr KeyPair kKeySyms[] = {
-    {0x0020, 32},  {0x0060, 192}, {0x007e, 192}, {0x002d, 189}, {0x003d, 187}, {0x005b, 219}, {0x005d, 221},
-    {0x005c, 220}, {0x003b, 186}, {0x0027, 222}, {0x002c, 188}, {0x002e, 190}, {0x002f, 191}, {0x003c, 226},
-    {0xff08, 8},   {0xff09, 9},   {0xfe20, 9},   {0xff0b, 12},  {0xff0d, 13},  {0xff13, 19},  {0xff14, 145},
-    {0xff1b, 27},  {0xff50, 36},  {0xff51, 37},  {0xff52, 38},  {0xff53, 39},  {0xff54, 40},  {0xff55, 33},
-    {0xff56, 34},  {0xff57, 35},  {0xff61, 44},  {0xff63, 45},  {0xff67, 93},  {0xff7f, 144}, {0xffff, 46},
+    {XKB_KEY_space, 32},        {XKB_KEY_grave, 192},        {XKB_KEY_asciitilde, 192}, {XKB_KEY_minus, 189},
+    {XKB_KEY_equal, 187},       {XKB_KEY_bracketleft, 219},  {XKB_KEY_bracketright, 221}, {XKB_KEY_backslash, 220},
+    {XKB_KEY_semicolon, 186},   {XKB_KEY_apostrophe, 222},   {XKB_KEY_comma, 188},      {XKB_KEY_period, 190},
+    {XKB_KEY_slash, 191},       {XKB_KEY_less, 226},
+    {XKB_KEY_BackSpace, 8},     {XKB_KEY_Tab, 9},            {XKB_KEY_ISO_Left_Tab, 9}, {XKB_KEY_Clear, 12},
+    {XKB_KEY_Return, 13},       {XKB_KEY_Pause, 19},         {XKB_KEY_Scroll_Lock, 145}, {XKB_KEY_Escape, 27},
+    {XKB_KEY_Home, 36},         {XKB_KEY_Left, 37},          {XKB_KEY_Up, 38},          {XKB_KEY_Right, 39},
+    {XKB_KEY_Down, 40},         {XKB_KEY_Page_Up, 33},       {XKB_KEY_Page_Down, 34},   {XKB_KEY_End, 35},
+    {XKB_KEY_Print, 44},        {XKB_KEY_Insert, 45},        {XKB_KEY_Menu, 93},        {XKB_KEY_Num_Lock, 144},
+    {XKB_KEY_Delete, 46},
     // keypad
-    {0xff8d, 13},  {0xff95, 36},  {0xff96, 37},  {0xff97, 38},  {0xff98, 39},  {0xff99, 40},  {0xff9a, 33},
-    {0xff9b, 34},  {0xff9c, 35},  {0xff9d, 12},  {0xff9e, 45},  {0xff9f, 46},  {0xffaa, 106}, {0xffab, 107},
-    {0xffac, 108}, {0xffad, 109}, {0xffae, 110}, {0xffaf, 111},
-    // modifiers: Shift, Ctrl, Caps Lock, Meta, Alt, Super, AltGr, mode switch
-    {0xffe1, 16},  {0xffe2, 16},  {0xffe3, 17},  {0xffe4, 17},  {0xffe5, 20},  {0xffe7, 18},  {0xffe8, 18},
-    {0xffe9, 18},  {0xffea, 18},  {0xffeb, 91},  {0xffec, 92},  {0xfe03, 18},  {0xff7e, 18},
+    {XKB_KEY_KP_Enter, 13},     {XKB_KEY_KP_Home, 36},       {XKB_KEY_KP_Left, 37},     {XKB_KEY_KP_Up, 38},
+    {XKB_KEY_KP_Right, 39},     {XKB_KEY_KP_Down, 40},       {XKB_KEY_KP_Page_Up, 33},  {XKB_KEY_KP_Page_Down, 34},
+    {XKB_KEY_KP_End, 35},       {XKB_KEY_KP_Begin, 12},      {XKB_KEY_KP_Insert, 45},   {XKB_KEY_KP_Delete, 46},
+    {XKB_KEY_KP_Multiply, 106}, {XKB_KEY_KP_Add, 107},       {XKB_KEY_KP_Separator, 108}, {XKB_KEY_KP_Subtract, 109},
+    {XKB_KEY_KP_Decimal, 110},  {XKB_KEY_KP_Divide, 111},
+    // modifiers
+    {XKB_KEY_Shift_L, 16},      {XKB_KEY_Shift_R, 16},       {XKB_KEY_Control_L, 17},   {XKB_KEY_Control_R, 17},
+    {XKB_KEY_Caps_Lock, 20},    {XKB_KEY_Meta_L, 18},        {XKB_KEY_Meta_R, 18},      {XKB_KEY_Alt_L, 18},
+    {XKB_KEY_Alt_R, 18},        {XKB_KEY_Super_L, 91},       {XKB_KEY_Super_R, 92},     {XKB_KEY_ISO_Level3_Shift, 18},
+    {XKB_KEY_Mode_switch, 18},
     // media and browser keys
-    {0x1008ff11, 174}, {0x1008ff12, 173}, {0x1008ff13, 175}, {0x1008ff14, 179}, {0x1008ff15, 178},
-    {0x1008ff16, 177}, {0x1008ff17, 176}, {0x1008ff18, 172}, {0x1008ff19, 180}, {0x1008ff1b, 170},
-    {0x1008ff26, 166}, {0x1008ff27, 167}, {0x1008ff28, 169}, {0x1008ff29, 168}, {0x1008ff30, 171},
+    {XKB_KEY_XF86AudioLowerVolume, 174}, {XKB_KEY_XF86AudioMute, 173}, {XKB_KEY_XF86AudioRaiseVolume, 175},
+    {XKB_KEY_XF86AudioPlay, 179},        {XKB_KEY_XF86AudioStop, 178}, {XKB_KEY_XF86AudioPrev, 177},
+    {XKB_KEY_XF86AudioNext, 176},        {XKB_KEY_XF86HomePage, 172},  {XKB_KEY_XF86Mail, 180},
+    {XKB_KEY_XF86Search, 170},           {XKB_KEY_XF86Back, 166},      {XKB_KEY_XF86Forward, 167},
+    {XKB_KEY_XF86Stop, 169},             {XKB_KEY_XF86Refresh, 168},   {XKB_KEY_XF86Favorites, 171},
 };
 
 // X keycodes of a PC keyboard and what a US layout has there.
@@ -108,8 +122,8 @@ std::uint16_t VirtualKeyFromKeySym(std::uint32_t keySym)
 {
     if (keySym >= 'a' && keySym <= 'z') return static_cast<std::uint16_t>(keySym - 'a' + 'A');
     if ((keySym >= 'A' && keySym <= 'Z') || (keySym >= '0' && keySym <= '9')) return static_cast<std::uint16_t>(keySym);
-    if (keySym >= 0xffb0 && keySym <= 0xffb9) return static_cast<std::uint16_t>(96 + keySym - 0xffb0);   // keypad 0..9
-    if (keySym >= 0xffbe && keySym <= 0xffd5) return static_cast<std::uint16_t>(112 + keySym - 0xffbe);  // F1..F24
+    if (keySym >= XKB_KEY_KP_0 && keySym <= XKB_KEY_KP_9) return static_cast<std::uint16_t>(96 + keySym - XKB_KEY_KP_0);
+    if (keySym >= XKB_KEY_F1 && keySym <= XKB_KEY_F24) return static_cast<std::uint16_t>(112 + keySym - XKB_KEY_F1);
     return Lookup(kKeySyms, keySym);
 }
 
@@ -150,9 +164,11 @@ constexpr struct {
     xkb_keysym_t keySym;
     const char* text;
 } kDeadKeyNames[] = {
-    {0xfe50, "`"},          {0xfe51, "\u00B4"}, {0xfe52, "^"},      {0xfe53, "~"},      {0xfe54, "\u00AF"},
-    {0xfe55, "\u02D8"},     {0xfe56, "\u02D9"}, {0xfe57, "\u00A8"}, {0xfe58, "\u02DA"}, {0xfe59, "\u02DD"},
-    {0xfe5a, "\u02C7"},     {0xfe5b, "\u00B8"}, {0xfe5c, "\u02DB"},
+    {XKB_KEY_dead_grave, "`"},            {XKB_KEY_dead_acute, "\u00B4"},     {XKB_KEY_dead_circumflex, "^"},
+    {XKB_KEY_dead_tilde, "~"},            {XKB_KEY_dead_macron, "\u00AF"},    {XKB_KEY_dead_breve, "\u02D8"},
+    {XKB_KEY_dead_abovedot, "\u02D9"},    {XKB_KEY_dead_diaeresis, "\u00A8"}, {XKB_KEY_dead_abovering, "\u02DA"},
+    {XKB_KEY_dead_doubleacute, "\u02DD"}, {XKB_KEY_dead_caron, "\u02C7"},     {XKB_KEY_dead_cedilla, "\u00B8"},
+    {XKB_KEY_dead_ogonek, "\u02DB"},
 };
 
 std::string KeySymName(xkb_keysym_t keySym)

@@ -11,6 +11,7 @@
 #include "app/worker_pool.h"
 #include "saver/saver_options.h"
 #include "saver/x11_host.h"
+#include "zelvik_version.h"
 
 namespace {
 
@@ -37,12 +38,13 @@ int main(int argc, char** argv)
     try {
         options = ParseSaverOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
     } catch (const std::exception& error) {
-        std::cerr << "zelvik-saver: " << error.what() << "\n" << kSaverUsage;
+        std::cerr << "zelvik-saver: " << error.what() << " (see --help)\n";
         return 2;
     }
-    if (options.help) {
-        std::cout << kSaverUsage;
-        return 0;
+    if (options.help || options.version) {
+        std::cout << (options.help ? std::string(kSaverUsage) : std::string("zelvik-saver ") + kVersion + "\n")
+                  << std::flush;
+        return std::cout ? 0 : 1;
     }
 
     struct sigaction action {};

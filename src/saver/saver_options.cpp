@@ -2,9 +2,9 @@
 // saver_options.cpp - the command-line table of zelvik-saver: each setting is a menu item to click.
 #include "saver/saver_options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/form.h"
 
@@ -64,14 +64,22 @@ std::string ChoiceList(const ChoiceSetting& setting)
     return list;
 }
 
+// The whole of text as a number in the given base; nothing for signs, blanks or anything after it.
+template <class Number>
+std::optional<Number> WholeNumber(std::string_view text, int base)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::uint32_t ParseSeed(const std::string& text)
 {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value > 86399999)
+    const std::optional<std::uint32_t> value = WholeNumber<std::uint32_t>(text, 10);
+    if (!value || *value > 86399999)
         throw std::invalid_argument("--seed wants milliseconds since midnight, 0..86399999, not '" + text + "'");
-    return static_cast<std::uint32_t>(value);
+    return *value;
 }
 
 }  // namespace
@@ -91,16 +99,17 @@ const char* const kSaverUsage =
     "  --fade none|slow|normal|fast|veryfast|always\n"
     "  --clear none|10s|30s|1min|1.5min|5min   (period of the wipe)\n"
     "  --mirror, --no-mirror, --blur, --no-blur, --sharp-color, --no-sharp-color\n"
-    "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n";
+    "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n"
+    "  --help, --version   print this text or the version and exit\n";
 
 std::optional<unsigned long> ParseWindowId(const std::string& text)
 {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long value = std::strtoul(text.c_str(), &end, 0);  // base 0: 0x hex, else decimal
-    const bool octalLooking = text.size() > 1 && text[0] == '0' && text[1] != 'x' && text[1] != 'X';
-    if (*end != '\0' || errno != 0 || value == 0 || octalLooking) return std::nullopt;
+    // Decimal, or hexadecimal after 0x; a leading 0 otherwise would read as octal elsewhere, so it is refused.
+    const std::string_view view = text;
+    const bool hex = view.size() > 2 && view[0] == '0' && (view[1] == 'x' || view[1] == 'X');
+    if (!hex && view.size() > 1 && view[0] == '0') return std::nullopt;
+    const std::optional<unsigned long> value = WholeNumber<unsigned long>(hex ? view.substr(2) : view, hex ? 16 : 10);
+    if (!value || *value == 0) return std::nullopt;
     return value;
 }
 
@@ -120,6 +129,10 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
 
         if (name == "help") {
             options.help = true;
+            continue;
+        }
+        if (name == "version") {
+            options.version = true;
             continue;
         }
         if (name == "root") {

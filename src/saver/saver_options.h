@@ -31,6 +31,7 @@ struct SaverOptions {
     std::optional<std::uint32_t> seed;
     std::vector<SettingClick> settings;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv (without the program name). Both "-name" and "--name" are accepted, as screensaver

@@ -34,22 +34,11 @@ int RecordXError(Display* display, XErrorEvent* event)
     return 0;
 }
 
-struct ChannelMask {
-    int shift = 0;
-    int bits = 0;
-};
-
-ChannelMask DescribeMask(unsigned long mask)
-{
-    if (mask == 0) return {};
-    const int shift = std::countr_zero(mask);
-    return {shift, std::popcount(mask >> shift)};
-}
-
 }  // namespace
 
 X11Host::X11Host(const SaverOptions& options) : form_(*this)
 {
+    form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     XSetErrorHandler(RecordXError);
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
@@ -86,6 +75,7 @@ X11Host::X11Host(const SaverOptions& options) : form_(*this)
         throw std::runtime_error("the window's visual has no true colour; cannot draw in it");
     }
     visual_ = attributes.visual;
+    layout_.emplace(attributes.visual->red_mask, attributes.visual->green_mask, attributes.visual->blue_mask);
     depth_ = attributes.depth;
     width_ = attributes.width;
     height_ = attributes.height;
@@ -155,22 +145,9 @@ void X11Host::EnsureImage(int width, int height)
     pixels_.assign(static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height), 0);
     image_->data = pixels_.data();
 
-    const Visual* visual = static_cast<const Visual*>(visual_);
-    const ChannelMask red = DescribeMask(visual->red_mask);
-    const ChannelMask green = DescribeMask(visual->green_mask);
-    const ChannelMask blue = DescribeMask(visual->blue_mask);
-    shiftRed_ = red.shift;
-    shiftGreen_ = green.shift;
-    shiftBlue_ = blue.shift;
     const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    fastPixels_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && red.bits == 8 &&
-                  green.bits == 8 && blue.bits == 8;
-    if (!fastPixels_) {
-        // Other layouts keep the top bits of each channel in the visual's own bit fields.
-        shiftRed_ = red.shift + red.bits - 8;
-        shiftGreen_ = green.shift + green.bits - 8;
-        shiftBlue_ = blue.shift + blue.bits - 8;
-    }
+    fastPixels_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && layout_->Red().bits == 8 &&
+                  layout_->Green().bits == 8 && layout_->Blue().bits == 8;
 }
 
 void X11Host::PresentFrame(const Frame& frame)
@@ -182,24 +159,23 @@ void X11Host::PresentFrame(const Frame& frame)
 
     const std::uint8_t* source = frame.Bytes();
     if (fastPixels_) {
+        const int shiftRed = layout_->Red().shift;
+        const int shiftGreen = layout_->Green().shift;
+        const int shiftBlue = layout_->Blue().shift;
         // Rows are independent: a big screen's conversion is shared by the form's pool.
         form_.Workers.RunRowBlocks(height, frame.Stride(), [&](int first, int count) {
             for (int y = first; y < first + count; ++y) {
                 const std::uint8_t* in = source + y * frame.Stride();
                 auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data() + y * image_->bytes_per_line);
                 for (int x = 0; x < width; ++x, in += 3)
-                    out[x] = (std::uint32_t{in[0]} << shiftBlue_) | (std::uint32_t{in[1]} << shiftGreen_) |
-                             (std::uint32_t{in[2]} << shiftRed_);
+                    out[x] = (std::uint32_t{in[0]} << shiftBlue) | (std::uint32_t{in[1]} << shiftGreen) |
+                             (std::uint32_t{in[2]} << shiftRed);
             }
         });
     } else {
-        auto place = [](unsigned value, int shift) -> unsigned long {
-            return shift >= 0 ? static_cast<unsigned long>(value) << shift : value >> -shift;
-        };
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* in = source + y * frame.Stride();
-            for (int x = 0; x < width; ++x, in += 3)
-                XPutPixel(image_, x, y, place(in[0], shiftBlue_) | place(in[1], shiftGreen_) | place(in[2], shiftRed_));
+            for (int x = 0; x < width; ++x, in += 3) XPutPixel(image_, x, y, layout_->Pack(in[2], in[1], in[0]));
         }
     }
     XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -16,6 +16,7 @@
 #include "app/form.h"
 #include "app/host.h"
 #include "app/timer_queue.h"
+#include "saver/pixel_layout.h"
 #include "saver/saver_options.h"
 
 // Xlib's headers define macros (KeyPress, None, Always...) that clash with the form's names, so
@@ -75,8 +76,8 @@ private:
     _XGC* gc_ = nullptr;
     _XImage* image_ = nullptr;
     std::vector<char> pixels_;  // the XImage's data; the image never owns it
-    int shiftRed_ = 0, shiftGreen_ = 0, shiftBlue_ = 0;  // 8-bit channel positions in a pixel
-    bool fastPixels_ = false;   // 32-bit pixels in host byte order: written as whole words
+    std::optional<PixelLayout> layout_;  // the visual's channel fields, set with the visual
+    bool fastPixels_ = false;   // 8-8-8 in 32-bit pixels in host byte order: written as whole words
 
     int width_ = 0;
     int height_ = 0;

@@ -6,6 +6,7 @@ set -euo pipefail
 
 E2E_BUILD=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
 E2E_APP="$E2E_BUILD/src/zelvik"
+E2E_APP_ARGS=()  # the app's command line
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()
@@ -62,7 +63,7 @@ start_x() {
 
 # Starts the app and sets WIN to its window once that is visible.
 start_app() {
-    "$E2E_APP" >"$E2E_TMP/app.log" 2>&1 &
+    "$E2E_APP" "${E2E_APP_ARGS[@]}" >"$E2E_TMP/app.log" 2>&1 &
     APP_PID=$!
     E2E_PIDS+=("$APP_PID")
     WIN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"

@@ -58,12 +58,32 @@ if [[ -x $build/src/zelvik ]]; then
            /usr/share/icons/hicolor/scalable/apps/io.github.zelvik.Zelvik.svg)
   for size in 16 32 48; do expect+=("/usr/share/icons/hicolor/${size}x$size/apps/io.github.zelvik.Zelvik.png"); done
 fi
-[[ -x $build/src/zelvik-render ]] && expect+=(/usr/share/man/man1/zelvik-render.1)
+expect+=(/usr/share/doc/zelvik/copyright /usr/share/doc/zelvik/changelog.gz)
+[[ -x $build/src/zelvik ]] && expect+=(/usr/share/man/man1/zelvik.1.gz)
+[[ -x $build/src/zelvik-render ]] && expect+=(/usr/share/man/man1/zelvik-render.1.gz)
+[[ -x $build/src/zelvik-saver ]] && expect+=(/usr/share/man/man1/zelvik-saver.1.gz)
 [[ -x $build/src/zelvik-saver ]] &&
   expect+=(/usr/libexec/xscreensaver/zelvik-saver /usr/share/xscreensaver/config/zelvik-saver.xml)
 for path in "${expect[@]}"; do has "$path" || fail "the package lacks $path"; done
 (( ${#expect[@]} > 0 )) || fail "the build holds no program to package"
 [[ -x $build/src/zelvik ]] && desktop-file-validate "$(at /usr/share/applications/io.github.zelvik.Zelvik.desktop)"
+
+# One version everywhere: the package, the changelog, the manual pages, the AppStream record and
+# what the programs say.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "package version is not $version"
+[[ $(zcat "$(at /usr/share/doc/zelvik/changelog.gz)" | head -n 1) == "zelvik ($version) "* ]] ||
+  fail "the changelog's first entry is not $version"
+for page in "$(at /usr/share/man/man1)"/zelvik*.1.gz; do
+  zcat "$page" | head -n 1 | grep -q "\"Zelvik $version\"" || fail "$(basename "$page") is not of $version"
+done
+if [[ -x $build/src/zelvik ]]; then
+  grep -q "<release version=\"$version\"" "$(at /usr/share/metainfo/io.github.zelvik.Zelvik.metainfo.xml)" ||
+    fail "the AppStream record's release is not $version"
+  grep -q '<project_license>MIT</project_license>' "$(at /usr/share/metainfo/io.github.zelvik.Zelvik.metainfo.xml)" ||
+    fail "the AppStream record names no licence"
+fi
+grep -q '^License: MIT$' "$(at /usr/share/doc/zelvik/copyright)" || fail "the copyright file names no MIT licence"
 
 # The installed programs run (unpacked ones may miss libraries only when not installed by apt).
 if [[ -x $(at /usr/bin/zelvik-saver) ]]; then
@@ -72,6 +92,7 @@ fi
 if [[ -x $(at /usr/bin/zelvik-render) ]]; then
   "$(at /usr/bin/zelvik-render)" --seed 1000 wait 500 dump "$work/render.ppm" || fail "installed zelvik-render failed"
   [[ -s $work/render.ppm ]] || fail "installed zelvik-render wrote no picture"
+  [[ $("$(at /usr/bin/zelvik-render)" --version) == "zelvik-render $version" ]] || fail "zelvik-render --version"
 fi
 
 app=$(at /usr/bin/zelvik)

@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
-# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes, and
-# refuses bad command lines with a message.
+# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes,
+# refuses bad command lines with a message, and paints exact colours on 16-bit and 24-bit screens.
 set -euo pipefail
 build=$(cd "${1:?usage: test_saver.sh BUILD_DIR}" && pwd)
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 saver=$build/src/zelvik-saver
 helper=$build/tests/saver-window
-if [[ ! -x $saver || ! -x $helper ]]; then
-  echo "SKIP: $saver or $helper is not built"
-  exit 0
-fi
+colours=$build/tests/window-colours
+[[ -x $saver && -x $helper && -x $colours ]] || { echo "FAIL: $saver, $helper or $colours is not built" >&2; exit 1; }
 
 work=$(mktemp -d)
 pids=()
@@ -24,11 +22,17 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+# Starts an X server with screen $1 (WIDTHxHEIGHTxDEPTH) and points DISPLAY at it; sets `xvfb_pid`.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1" -br -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!; pids+=("$xvfb_pid")
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+}
+start_xvfb 800x600x24
 
 # Pixels of window $1 (within the crop geometry $2, if given) that are not black.
 lit_pixels() {
@@ -100,7 +104,7 @@ kill "$helper_pid"
 wait_exit "$saver2_pid"
 [[ $status -eq 0 ]] || fail "did not end cleanly with its window: $(cat "$work/saver2.err")"
 
-# Settings are menu clicks; a build whose menu lacks an item says so and stops.
+# Settings are menu clicks: every one of them has its item, so the saver draws with them.
 new_window 160 160
 "$saver" --window-id "$window" --blur --fps 80 --brush bar --wet high --no-mirror 2>"$work/saver3.err" &
 saver3_pid=$!; pids+=("$saver3_pid")
@@ -109,15 +113,51 @@ for _ in $(seq 50); do
   (( $(lit_pixels "$window") > 0 )) && break
   sleep 0.2
 done
-if kill -0 "$saver3_pid" 2>/dev/null; then
-  (( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
-  kill -TERM "$saver3_pid"
+if ! kill -0 "$saver3_pid" 2>/dev/null; then
   wait_exit "$saver3_pid"
-  [[ $status -eq 0 ]] || fail "settings run did not end cleanly: $(cat "$work/saver3.err")"
-else
-  wait_exit "$saver3_pid"
-  [[ $status -eq 1 ]] && grep -q "this build's menu has no item" "$work/saver3.err" ||
-    fail "settings: status $status, $(cat "$work/saver3.err")"
-  echo "note: the menu is not built yet: $(cat "$work/saver3.err")"
+  fail "settings: status $status, $(cat "$work/saver3.err")"
 fi
+(( $(lit_pixels "$window") > 0 )) || fail "no trail with settings"
+kill -TERM "$saver3_pid"
+wait_exit "$saver3_pid"
+[[ $status -eq 0 && ! -s $work/saver3.err ]] || fail "settings run did not end cleanly: $(cat "$work/saver3.err")"
+kill "$helper_pid"
+
+# A window whose frame would pass the 1 GiB limit: the error message, no picture, and the picture
+# back once the window has a size that fits.
+new_window 20000 18000
+"$saver" --window-id "$window" 2>"$work/saver5.err" &
+saver5_pid=$!; pids+=("$saver5_pid")
+for _ in $(seq 50); do grep -q . "$work/saver5.err" && break; sleep 0.2; done
+grep -q "^zelvik-saver: error: Out of memory: a 20000x18000 picture needs 1080000000 bytes" "$work/saver5.err" ||
+  fail "20000x18000: $(cat "$work/saver5.err")"
+xdotool windowsize "$window" 200 150
+wait_for_trail "$window" 200x150+0+0 || fail "no trail once the window fits"
+kill -TERM "$saver5_pid"
+wait_exit "$saver5_pid"
+[[ $status -eq 0 && $(wc -l <"$work/saver5.err") -eq 1 ]] || fail "limit run: status $status, $(cat "$work/saver5.err")"
+kill "$helper_pid"
+
+# Colours: with a fixed ink, the root window holds black and the trail's one colour, each channel
+# in its own field of the visual (here as raw field values): (196, 0, 0) is 24 of 31 for red on a
+# 5-6-5 screen, with nothing spilt into green.
+stop_xvfb() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
+stop_xvfb
+for case in "16 5 6 5:24 0 0" "24 8 8 8:196 0 0"; do
+  depth=${case%% *}
+  fields=${case%:*}; fields=${fields#* }
+  start_xvfb "320x240x$depth"
+  "$saver" --root --color-speed nochange --sharp-color --seed 5 2>"$work/saver4.err" &
+  saver4_pid=$!; pids+=("$saver4_pid")
+  wait_for_trail root || fail "depth $depth: no trail on the root window"
+  kill -STOP "$saver4_pid"
+  seen=$("$colours" root)
+  kill -CONT "$saver4_pid"
+  expected=$(printf 'bits %s\n0 0 0\n%s' "$fields" "${case#*:}")
+  [[ $seen == "$expected" ]] || fail "depth $depth: the root window shows"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
+  kill -TERM "$saver4_pid"
+  wait_exit "$saver4_pid"
+  [[ $status -eq 0 && ! -s $work/saver4.err ]] || fail "depth $depth: status $status, $(cat "$work/saver4.err")"
+  stop_xvfb
+done
 echo "PASS"

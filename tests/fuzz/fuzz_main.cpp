@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // fuzz_main.cpp - zelvik-fuzz: random scenarios on the virtual host until an invariant breaks,
 // then the shortest step list that still breaks it, ready for zelvik-render.
-#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child.h"
@@ -49,10 +50,10 @@ struct Settings {
 std::uint64_t Number(const std::string& option, const char* text)
 {
     if (text == nullptr) Usage(option + ": missing value");
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || text[0] == '-') Usage(option + ": not a whole number: " + text);
+    const std::string_view word = text;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc{} || end != word.data() + word.size()) Usage(option + ": not a whole number: " + text);
     return value;
 }
 

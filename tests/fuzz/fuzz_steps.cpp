@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/form.h"
+#include "menu/item_path.h"
 
 namespace zelvik::fuzz {
 
@@ -18,12 +19,17 @@ render::Step Make(render::StepKind kind, std::string_view word)
     return step;
 }
 
-void CollectMenu(const MenuItem& item, std::vector<std::string>& commands, std::vector<std::uint16_t>& shortcuts)
+// Every command twice, by component name and by readable path, and every shortcut.
+void CollectMenu(const MenuItem& root, const MenuItem& item, std::vector<std::string>& commands,
+                 std::vector<std::uint16_t>& shortcuts)
 {
     for (const MenuItem& child : item.Items) {
-        if (child.OnClick != nullptr) commands.push_back(child.Name);
+        if (child.OnClick != nullptr) {
+            commands.push_back(child.Name);
+            commands.push_back(ItemPath(child, root));
+        }
         if (child.ShortCut != 0) shortcuts.push_back(child.ShortCut);
-        CollectMenu(child, commands, shortcuts);
+        CollectMenu(root, child, commands, shortcuts);
     }
 }
 
@@ -143,7 +149,7 @@ double WorkPerMillisecond(VirtualHost& host)
 StepGenerator::StepGenerator(std::uint64_t seed, VirtualHost& host)
     : rng_(seed), host_(host), keys_(InterestingKeys())
 {
-    CollectMenu(host.Form().PopupMenu1, commands_, shortcuts_);
+    CollectMenu(host.Form().PopupMenu1, host.Form().PopupMenu1, commands_, shortcuts_);
 }
 
 render::Step StepGenerator::Next()

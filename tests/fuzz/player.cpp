@@ -15,7 +15,9 @@ std::optional<Violation> Player::Play(const render::Step& step)
     if (Closed()) return std::nullopt;
     if (step.kind == render::StepKind::Wait) return Wait(static_cast<std::uint64_t>(step.numbers[0]));
     if (step.kind == render::StepKind::Press || step.kind == render::StepKind::Drag) penPlaced_ = true;
+    mouse_.Before(Host(), step);
     runner_.Run(step);
+    if (std::optional<Violation> violation = mouse_.After(Host())) return violation;
     return checker_.Check(!penPlaced_);
 }
 

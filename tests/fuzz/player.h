@@ -38,6 +38,7 @@ private:
 
     render::Runner runner_;
     InvariantChecker checker_;
+    MouseModel mouse_;
     bool penPlaced_ = false;  // the mouse put the pen somewhere no frame step has wrapped yet
     std::uint64_t ticks_ = 0;
     std::uint64_t frameSteps_ = 0;

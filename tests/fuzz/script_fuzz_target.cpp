@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_steps.h"
+#include "headless/formats.h"
 #include "headless/image_writer.h"
 #include "headless/state_json.h"
 #include "player.h"
@@ -85,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double work = kWorkPerInput;
     for (render::Step step : scenario.steps) {
         if (player.Closed()) break;
-        if (step.kind == render::StepKind::Dump) continue;  // the files are zelvik-render's own tests' business
+        // Files: zelvik-render's own tests' business, and no input may name a path to write.
+        if (step.kind == render::StepKind::Dump || step.kind == render::StepKind::Record) continue;
         if (step.kind == render::StepKind::Resize && step.numbers[0] * step.numbers[1] > kMaxPixels) continue;
         if (step.kind == render::StepKind::Wait) {
             const double perMs = fuzz::WorkPerMillisecond(player.Host());
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Frame& frame = player.Host().Form().State.FrameBitmap;
     if (!player.Closed() && 1LL * frame.Width() * frame.Height() <= 4096) {
         (void)render::EncodePpm(frame);
-        if (frame.Width() > 0 && frame.Height() > 0) (void)render::EncodePng(frame);
+        if (render::HasEncoders() && frame.Width() > 0 && frame.Height() > 0) (void)render::EncodePng(frame);
     }
     return 0;
 }

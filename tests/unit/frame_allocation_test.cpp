@@ -73,7 +73,7 @@ TEST(FrameAllocation, WindowSurvivesAFrameItCannotAllocate)
 
     // Every handler that draws, with the client far larger than the frame, pen and target included.
     s.BlurOn = s.WetOn = s.ClearAlways = true;
-    s.MoveStep = -3;
+    s.MoveStep = kMoveTargetJumps;
     s.TargetX = s.TargetY = 700;
     s.DripRepeat = 10;
     form.Timer1.SetInterval(12);
@@ -92,6 +92,36 @@ TEST(FrameAllocation, WindowSurvivesAFrameItCannotAllocate)
     EXPECT_EQ(s.FrameBitmap.ReadPixel(300, 199), s.BackColor);
     host.Wait(1000);
     EXPECT_EQ(host.Messages().size(), 1u);
+}
+
+TEST(FrameAllocation, TheWindowKeysCannotGrowTheFramePastTheHostsLimit)
+{
+    // The screen is larger than any frame the limit allows, so "cover the screen" asks for one;
+    // a size the command line could never have given.
+    VirtualHost host({160, 160, 32767, 32767});
+    host.Start(4711);
+    const DrawState& s = host.Form().State;
+    const auto frameSize = [&] { return std::pair{s.FrameBitmap.Width(), s.FrameBitmap.Height()}; };
+
+    host.Key(vk::End, ssShift);  // 32759 x 32740 client: 3.2 GB
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_NE(host.Messages()[0].text.find("32759x32740"), std::string::npos) << host.Messages()[0].text;
+    EXPECT_EQ(host.WindowCaption(), "(n) Zelvik  { size = 32759x32740 }");
+    EXPECT_EQ(frameSize(), std::pair(0, 0));
+
+    host.Key(vk::Left, ssShift);  // wider still: refused again, with its own box
+    EXPECT_EQ(host.Messages().size(), 2u);
+    EXPECT_EQ(frameSize(), std::pair(0, 0));
+    host.Key(vk::Right, ssShift);
+    host.Key(vk::Up, ssShift);
+    EXPECT_EQ(host.Messages().size(), 4u);
+
+    host.Key(vk::Home, ssCtrl);  // 104 x 104 outer: the picture comes back
+    EXPECT_EQ(host.Messages().size(), 4u);
+    EXPECT_EQ(frameSize(), std::pair(104 - VirtualHost::kFrameWidth, 104 - VirtualHost::kFrameHeight));
+    EXPECT_EQ(s.PenX, (104 - VirtualHost::kFrameWidth) / 2);
+    host.Wait(500);
+    EXPECT_EQ(host.Messages().size(), 4u);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(FrameStep, PenInColumnZeroMirrorsPastTheLastColumn)
 {
     StillPen t(200, 100);
     t.s().MirrorOn = true;
-    t.s().BrushShape = 1;  // cross: only the left arm of the x-mirror reaches back in
+    t.s().BrushShape = kBrushCross;  // only the left arm of the x-mirror reaches back in
     t.s().PenX = 0;
     t.s().PenY = 20;
     t.Tick();
@@ -97,7 +97,8 @@ TEST(FrameStep, PenInColumnZeroMirrorsPastTheLastColumn)
 TEST(FrameStep, BrushShapesSetTheirPixels)
 {
     const struct { int shape; const char* pattern; } cases[] = {  // 3x3 around the pen, rows top to bottom
-        {0, "...|.#.|..."}, {1, ".#.|###|.#."}, {2, "#.#|.#.|#.#"}, {3, "###|###|###"}, {7, "...|.#.|..."},
+        {kBrushDot, "...|.#.|..."},      {kBrushCross, ".#.|###|.#."}, {kBrushAsterisk, "#.#|.#.|#.#"},
+        {kBrushBar, "###|###|###"}, {7, "...|.#.|..."},
     };
     for (const auto& c : cases) {
         StillPen t(20, 20);
@@ -253,7 +254,7 @@ TEST(FrameStep, ClearAlwaysLeavesOnlyThisTicksStamps)
 TEST(FrameStep, TargetIsDrawnOneTickInTwentyAndModeThreeJumpsToIt)
 {
     StillPen t(300, 200);
-    t.s().MoveStep = -3;
+    t.s().MoveStep = kMoveTargetJumps;
     int draws = 0;
     for (int tick = 0; tick < 400; ++tick) {
         const std::int32_t tx = t.s().TargetX, ty = t.s().TargetY;

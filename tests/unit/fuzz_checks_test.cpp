@@ -56,6 +56,10 @@ TEST(FuzzInvariants, EachBrokenRuleIsSeen)
         {"an error escaped a handler", [](VirtualHost& h) { h.ShowErrorBox("boom"); }},
         {"settings hold values the menu offers", [](VirtualHost& h) { h.Form().State.MoveStep = 1; }},
         {"Timer1 runs at a refresh rate of the menu", [](VirtualHost& h) { h.Form().Timer1.SetInterval(51); }},
+        {"each radio group has exactly one checked item",
+         [](VirtualHost& h) { h.Form().PopupMenu1.Find("N15min1")->Checked = false; }},
+        {"each radio group has exactly one checked item",
+         [](VirtualHost& h) { h.Form().PopupMenu1.Find("Slow2")->Checked = true; }},
     };
     for (const Case& c : cases) {
         VirtualHost host;
@@ -71,6 +75,35 @@ TEST(FuzzInvariants, EachBrokenRuleIsSeen)
     // R rounds an exact half to the even neighbour.
     const int heightsAndRows[][2] = {{0, 0}, {1, 0}, {3, 2}, {5, 2}, {7, 4}, {481, 240}, {483, 242}};
     for (const auto& [height, last] : heightsAndRows) EXPECT_EQ(fuzz::LastWipeRow(height), last) << height;
+}
+
+// The mouse model sees a host that lets a press outside through, and one that drops a press inside.
+TEST(FuzzInvariants, TheMouseModelSeesTheWindowSystemBroken)
+{
+    VirtualHost host;
+    host.Start(5);
+    fuzz::MouseModel model;
+    const auto step = [](render::StepKind kind, int x, int y) { return fuzz::PointStep(kind, x, y); };
+
+    model.Before(host, step(render::StepKind::Press, 200, 5));
+    host.Form().FormMouseDown(MouseButton::Left, ssLeft, 200, 5);  // as if the press had reached the form
+    std::optional<fuzz::Violation> violation = model.After(host);
+    ASSERT_TRUE(violation);
+    EXPECT_EQ(violation->invariant, "a press outside the client area reaches no handler and captures nothing");
+
+    model.Before(host, step(render::StepKind::Press, 5, 6));  // never delivered
+    violation = model.After(host);
+    ASSERT_TRUE(violation);
+    EXPECT_EQ(violation->invariant, "a press over the client area puts the pen there and captures the mouse");
+
+    for (const render::Step& s : {step(render::StepKind::Press, 5, 6), step(render::StepKind::Drag, -7, 900),
+                                  step(render::StepKind::Release, 0, 0), step(render::StepKind::Drag, -7, 3)}) {
+        model.Before(host, s);
+        if (s.kind == render::StepKind::Press) host.MousePress(5, 6);
+        if (s.kind == render::StepKind::Drag) host.MouseDrag(static_cast<int>(s.numbers[0]), static_cast<int>(s.numbers[1]));
+        if (s.kind == render::StepKind::Release) host.MouseRelease(0, 0);
+        EXPECT_FALSE(model.After(host)) << fuzz::StepText(s);
+    }
 }
 
 }  // namespace

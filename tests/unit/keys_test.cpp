@@ -174,5 +174,40 @@ TEST(Mouse, OnlyTheLeftButtonSetsThePenAsDelivered)
     EXPECT_EQ(form.State.PenY, 10000);
 }
 
+// The window system delivers a press only over the client area, and only such a press captures
+// the mouse; without a capture a drag counts only over the client area.
+TEST(Mouse, APressOutsideTheClientAreaReachesNoHandlerAndCapturesNothing)
+{
+    enum Kind { Press, Drag, Release };
+    struct Event {
+        Kind kind;
+        int x, y;
+        int penX, penY;  // after the event
+        bool captured;
+    };
+    const Event events[] = {
+        {Press, -1, 5, 80, 80, false},   {Press, 160, 0, 80, 80, false},   {Press, 0, 160, 80, 80, false},
+        {Press, -32768, 32767, 80, 80, false},
+        {Drag, -40, 5, 80, 80, false},   {Drag, 30, 40, 30, 40, false},     // no capture: over the client only
+        {Press, 0, 0, 0, 0, true},       {Drag, -40, 10000, -40, 10000, true},
+        {Press, 200, 5, -40, 10000, true},  // outside during a capture: nothing, the capture stays
+        {Drag, 300, 300, 300, 300, true},   {Release, 300, 300, 300, 300, false},
+        {Drag, 500, 5, 300, 300, false},    {Press, 159, 159, 159, 159, true},
+    };
+    VirtualHost host;
+    host.Start(7);
+    const DrawState& s = host.Form().State;
+    ASSERT_EQ(s.PenX, 80);
+    for (const Event& e : events) {
+        SCOPED_TRACE(::testing::Message() << "event " << static_cast<int>(&e - events));
+        if (e.kind == Press) host.MousePress(e.x, e.y);
+        if (e.kind == Drag) host.MouseDrag(e.x, e.y);
+        if (e.kind == Release) host.MouseRelease(e.x, e.y);
+        EXPECT_EQ(s.PenX, e.penX);
+        EXPECT_EQ(s.PenY, e.penY);
+        EXPECT_EQ(host.Captured(), e.captured);
+    }
+}
+
 }  // namespace
 }  // namespace zelvik

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/invariants.h"
+#include "headless/script.h"
 #include "headless/virtual_host.h"
 #include "menu/brush_pictures.h"
 
@@ -132,6 +136,52 @@ TEST(MenuTable, EveryItemInMenuOrderWithItsStartState)
         const std::vector<std::string> brushes = {"dot1", "cross1", "asteric1", "bar1"};
         const auto brush = std::find(brushes.begin(), brushes.end(), item.Name);
         EXPECT_EQ(item.Bitmap, brush == brushes.end() ? nullptr : &BrushPictureFor(int(brush - brushes.begin())));
+    }
+}
+
+// Radio groups hold exactly one check mark from the start on, whatever is clicked or pressed: the
+// commands that check an item of another group, or none, keep every group whole.
+TEST(MenuTable, EveryRadioGroupHasOneCheckedItemAfterAnyClicksAndShortcuts)
+{
+    std::vector<std::string> commands;
+    std::vector<std::uint16_t> shortcuts;
+    {
+        VirtualHost probe;
+        const auto collect = [&](const auto& self, const MenuItem& level) -> void {
+            for (const MenuItem& item : level.Items) {
+                // Exit would end the sequence; its shortcut is Escape.
+                if (item.OnClick != nullptr && item.Name != "exit1") commands.push_back(item.Name);
+                if (item.ShortCut != 0 && item.Name != "exit1") shortcuts.push_back(item.ShortCut);
+                self(self, item);
+            }
+        };
+        collect(collect, probe.Form().PopupMenu1);
+    }
+    ASSERT_GT(commands.size(), 50u);
+    ASSERT_GT(shortcuts.size(), 50u);
+
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        VirtualHost host;
+        host.Start(seed);
+        ASSERT_EQ(fuzz::RadioGroupFault(host.Form().PopupMenu1), std::nullopt) << "at start";
+        std::mt19937 random(seed);
+        std::string steps;
+        for (int i = 0; i < 300; ++i) {
+            if (random() % 2 == 0) {
+                const std::string& name = commands[random() % commands.size()];
+                steps += " click " + name;
+                host.Click(name);
+            } else {
+                const std::uint16_t shortCut = shortcuts[random() % shortcuts.size()];
+                ShiftState shift = 0;
+                if (shortCut & scShift) shift |= ssShift;
+                if (shortCut & scCtrl) shift |= ssCtrl;
+                steps += " key " + render::KeyComboText(shortCut & 0xFF, shift);
+                host.Key(shortCut & 0xFF, shift);
+            }
+            const std::optional<std::string> fault = fuzz::RadioGroupFault(host.Form().PopupMenu1);
+            ASSERT_EQ(fault, std::nullopt) << "seed " << seed << " after" << steps;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Exports of a run: the replay text in PNG dumps, recorded GIF and WebP animations, their errors.
 #include <gif_lib.h>
+#include <png.h>
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
@@ -28,31 +29,83 @@ using testing::RenderShell;
 using testing::Result;
 using testing::TempFolder;
 
-std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
+// A PNG as libpng reads it: the header, the pixels as R, G, B rows, and the text chunks found
+// before the pixels (texts after them are counted apart).
+struct Png {
+    bool read = false;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0, interlace = 0;
+    std::vector<std::uint8_t> rgb;
+    struct Text {
+        std::string keyword;
+        std::string text;
+        std::string chunk;  // tEXt, iTXt (not compressed) or "compressed"
+        std::string language;
+    };
+    std::vector<Text> texts;
+    int textsAfterPixels = 0;
+    std::size_t bytesRead = 0;
+};
+
+Png DecodePng(const std::string& bytes)
 {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
+    struct Source {
+        const std::string& bytes;
+        std::size_t at = 0;
+        static void Read(png_structp png, png_bytep data, std::size_t length)
+        {
+            auto* self = static_cast<Source*>(png_get_io_ptr(png));
+            if (self->at + length > self->bytes.size()) png_error(png, "read past the end");
+            std::copy_n(self->bytes.begin() + static_cast<std::ptrdiff_t>(self->at), length, data);
+            self->at += length;
+        }
+    } source{bytes};
+    Png result;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_infop end = png_create_info_struct(png);
+    const auto texts = [&](png_infop from, bool before) {
+        png_textp chunks = nullptr;
+        const int count = png_get_text(png, from, &chunks, nullptr);
+        for (int i = 0; i < count; ++i) {
+            if (!before) {
+                ++result.textsAfterPixels;
+                continue;
+            }
+            const png_text& t = chunks[i];
+            const bool international = t.compression == PNG_ITXT_COMPRESSION_NONE || t.compression == PNG_ITXT_COMPRESSION_zTXt;
+            result.texts.push_back({t.key, std::string(t.text, international ? t.itxt_length : t.text_length),
+                                    t.compression == PNG_ITXT_COMPRESSION_NONE   ? "iTXt"
+                                    : t.compression == PNG_TEXT_COMPRESSION_NONE ? "tEXt"
+                                                                                 : "compressed",
+                                    t.lang != nullptr ? t.lang : ""});
+        }
+    };
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &source, Source::Read);
+        png_read_info(png, info);  // everything up to the pixels
+        png_get_IHDR(png, info, &result.width, &result.height, &result.depth, &result.type, &result.interlace,
+                     nullptr, nullptr);
+        texts(info, true);
+        if (result.type == PNG_COLOR_TYPE_RGB && result.depth == 8 && result.interlace == PNG_INTERLACE_NONE) {
+            result.rgb.resize(3 * static_cast<std::size_t>(result.width) * result.height);
+            for (png_uint_32 y = 0; y < result.height; ++y) png_read_row(png, result.rgb.data() + 3 * result.width * y, nullptr);
+        }
+        png_read_end(png, end);
+        texts(end, false);
+        result.read = true;
+    }
+    png_destroy_read_struct(&png, &info, &end);
+    result.bytesRead = source.at;
+    EXPECT_TRUE(result.read) << "libpng cannot read it";
+    return result;
 }
 
-// The text of the PNG's tEXt or iTXt chunk with this keyword; "(none)" when there is none.
+// The text of the PNG's text chunk with this keyword; "(none)" when there is none.
 std::string PngText(const std::string& png, const std::string& keyword)
 {
-    std::size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = BigEndian(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        const std::string data = png.substr(at + 8, length);
-        if ((type == "tEXt" || type == "iTXt") && data.rfind(keyword + '\0', 0) == 0) {
-            if (type == "tEXt") return data.substr(keyword.size() + 1);
-            EXPECT_EQ(data.substr(keyword.size() + 1, 2), std::string(2, '\0')) << "not compressed, method 0";
-            std::size_t text = keyword.size() + 3;
-            text = data.find('\0', text) + 1;  // language tag
-            text = data.find('\0', text) + 1;  // translated keyword
-            return data.substr(text);
-        }
-        at += 12 + length;
-    }
+    for (const Png::Text& text : DecodePng(png).texts)
+        if (text.keyword == keyword) return text.text;
     return "(none)";
 }
 
@@ -93,6 +146,32 @@ TEST(RenderExport, APngDumpCarriesTheWordsThatReplayIt)
     }
 }
 
+TEST(RenderExport, PngDecodesBackToTheFrameWithItsTextFirst)
+{
+    Frame frame;  // 5 x 3: odd width, so every row carries padding
+    frame.SetSize(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) frame.WritePixel(x, y, MakeColour(10 * x + 1, 100 + y, 200 + x + y));
+    const std::vector<std::uint8_t> bytes = EncodePng(frame, {{"Comment", "five by three"}});
+    const Png png = DecodePng(std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(png.width, 5u);
+    EXPECT_EQ(png.height, 3u);
+    EXPECT_EQ(png.depth, 8);
+    EXPECT_EQ(png.type, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(png.texts.size(), 1u);
+    EXPECT_EQ(png.texts[0].keyword, "Comment");
+    EXPECT_EQ(png.texts[0].text, "five by three");
+    EXPECT_EQ(png.textsAfterPixels, 0);
+    EXPECT_EQ(png.bytesRead, bytes.size()) << "nothing after the end";
+    ASSERT_EQ(png.rgb.size(), 45u);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::uint8_t* p = png.rgb.data() + 3 * (y * 5 + x);
+            EXPECT_EQ(MakeColour(p[0], p[1], p[2]), frame.ReadPixel(x, y)) << x << "," << y;
+        }
+}
+
 TEST(RenderExport, PngTextsArePlainAsciiOrUtf8)
 {
     Frame frame;
@@ -110,9 +189,11 @@ TEST(RenderExport, PngTextsArePlainAsciiOrUtf8)
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = EncodePng(frame, {{"zelvik-render", c.text}});
-        const std::string png(bytes.begin(), bytes.end());
-        EXPECT_EQ(png.substr(33 + 4, 4), c.type) << "right after the header";
-        EXPECT_EQ(PngText(png, "zelvik-render"), c.stored);
+        const Png png = DecodePng(std::string(bytes.begin(), bytes.end()));
+        ASSERT_EQ(png.texts.size(), 1u) << c.text;
+        EXPECT_EQ(png.texts[0].chunk, c.type) << c.text;
+        EXPECT_EQ(png.texts[0].language, "") << c.text;
+        EXPECT_EQ(png.texts[0].text, c.stored);
     }
     EXPECT_THROW(EncodePng(frame, {{"", "x"}}), std::invalid_argument);
 }
@@ -301,7 +382,6 @@ TEST(RenderExport, BadRecordStepsGetOneMessage)
         std::string message;
     };
     const Case cases[] = {
-        {{"record", "a.mp4", "1", "10"}, "step 1 (record): 'a.mp4' ends neither in .gif nor in .webp"},
         {{"record", "out/.webp", "1", "10"}, "step 1 (record): 'out/.webp' names no file"},
         {{"record", "a.gif", "1"}, "step 1 (record): missing FPS"},
         {{"record", "a.gif", "0", "10"}, "step 1 (record): SECONDS '0' is out of range 0.001..3600"},
@@ -328,13 +408,17 @@ TEST(RenderExport, BadRecordStepsGetOneMessage)
         EXPECT_EQ(message, c.message);
     }
     const Scenario s = ParseCommandLine(std::vector<std::string>{"record", "A.GIF", ".5", "20", "record", "b.WebP",
-                                                                 "3600", "1"});
-    ASSERT_EQ(s.steps.size(), 2u);
+                                                                 "3600", "1", "record", "c.Mp4", "1", "1", "record",
+                                                                 "d.webM", "1", "1", "record", "e.MKV", "1", "1"});
+    ASSERT_EQ(s.steps.size(), 5u);
     EXPECT_EQ(s.steps[0].format, ImageFormat::Gif);
     EXPECT_EQ(s.steps[0].numbers[0], 500);
     EXPECT_EQ(s.steps[0].numbers[1], 20);
     EXPECT_EQ(s.steps[1].format, ImageFormat::WebP);
     EXPECT_EQ(s.steps[1].numbers[0], 3600000);
+    EXPECT_EQ(s.steps[2].format, ImageFormat::Mp4);
+    EXPECT_EQ(s.steps[3].format, ImageFormat::WebM);
+    EXPECT_EQ(s.steps[4].format, ImageFormat::Mkv);
 }
 
 TEST(RenderExport, AFailedRecordLeavesNoFile)
@@ -345,6 +429,12 @@ TEST(RenderExport, AFailedRecordLeavesNoFile)
         std::string err;
     };
     const Case cases[] = {
+        // Refused before anything runs: the dump before it is not written either.
+        {{"dump", folder / "a.ppm", "record", folder / "a.avi", "1", "10"},
+         "zelvik-render: step 2 (record): '" + folder / "a.avi" +
+             "' ends neither in .gif nor in .webp nor in .mp4 nor in .webm nor in .mkv\n"},
+        {{"dump", folder / "a.ppm", "dump", folder / "b.jpg"},
+         "zelvik-render: step 2 (dump): '" + folder / "b.jpg" + "' ends neither in .ppm nor in .png\n"},
         {{"resize", "0", "4", "record", folder / "a.gif", "1", "10"},
          "zelvik-render: step 2 (record): a GIF cannot hold a 0x4 picture\n"},
         {{"--size", "16384x1", "record", folder / "a.webp", "1", "10"},

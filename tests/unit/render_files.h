@@ -48,19 +48,24 @@ struct Result {
     std::string err;
 };
 
-// Runs sh -c "zelvik-render ARGUMENTS", the arguments already in shell syntax.
-inline Result RenderShell(const TempFolder& folder, const std::string& arguments)
+// Runs sh -c "COMMAND" with its output caught (outside the folder's count once done).
+inline Result Shell(const TempFolder& folder, const std::string& command)
 {
-    const std::string command = std::string(ZELVIK_RENDER_PATH) + " " + arguments + " >'" + folder / ".out" +
-                                "' 2>'" + folder / ".err" + "'";
+    const std::string line = "{ " + command + "; } >'" + folder / ".out" + "' 2>'" + folder / ".err" + "'";
     Result result;
-    const int status = std::system(command.c_str());
+    const int status = std::system(line.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadAll(folder / ".out");
     result.err = ReadAll(folder / ".err");
     std::filesystem::remove(folder / ".out");
     std::filesystem::remove(folder / ".err");
     return result;
+}
+
+// Runs sh -c "zelvik-render ARGUMENTS", the arguments already in shell syntax.
+inline Result RenderShell(const TempFolder& folder, const std::string& arguments)
+{
+    return Shell(folder, std::string(ZELVIK_RENDER_PATH) + " " + arguments);
 }
 
 // Each argument in single quotes; callers pass none that holds one.

@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Playing scenarios: the virtual clock's tick order, the state object, closing, and the zelvik-render binary.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -9,9 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "headless/formats.h"
 #include "headless/runner.h"
 #include "headless/state_json.h"
 #include "render_files.h"
+
+extern char** environ;
 
 namespace zelvik::render {
 namespace {
@@ -87,10 +98,30 @@ TEST(RenderState, HoldsTheStartValues)
              "\"Closed\": false,", "\"RandomState\": 12345,", "\"Messages\": []\n}\n"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
 
+    // It parses, its members in the order written.
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json);
+    std::vector<std::string> keys;
+    for (const auto& member : parsed.items()) keys.push_back(member.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "WipeRow", "PenX", "PenY", "TargetX", "TargetY", "InkRed", "InkGreen", "InkBlue",
+                        "ColorStep", "MoveStep", "BrushShape", "DripRepeat", "DripLength", "WetOn", "ClearAlways",
+                        "BlurOn", "MirrorOn", "SharpColor", "RandomBackground", "BackColor", "StepCount", "PeriodX",
+                        "PeriodY", "FrameWidth", "FrameHeight", "Caption", "ClientWidth", "ClientHeight", "Left",
+                        "Top", "Width", "Height", "Timers", "Checked", "Closed", "RandomState", "Messages"}));
+    EXPECT_EQ(parsed["Timers"]["Timer3"]["Interval"], 100000);
+
     // The generator's state is unsigned: it soon needs all 32 bits.
     runner.Host().Wait(1000);
     const std::uint32_t state = runner.Host().Form().Random.State();
     EXPECT_NE(StateJson(runner.Host()).find("\"RandomState\": " + std::to_string(state) + ","), std::string::npos);
+
+    // The message boxes shown, one a line.
+    runner.Host().ShowMessageBox("Zelvik 1.5", "a\rb");
+    runner.Host().ShowErrorBox("boom \"quoted\"");
+    const std::string tail = "\"Messages\": [\n    {\"Caption\": \"Zelvik 1.5\", \"Text\": \"a\\rb\"},\n"
+                             "    {\"Caption\": \"Zelvik\", \"Text\": \"boom \\\"quoted\\\"\"}\n  ]\n}\n";
+    const std::string withMessages = StateJson(runner.Host());
+    EXPECT_TRUE(withMessages.ends_with(tail)) << withMessages;
 }
 
 TEST(RenderState, EscapesStringsIntoValidJson)
@@ -99,10 +130,10 @@ TEST(RenderState, EscapesStringsIntoValidJson)
         {"plain (n) Zelvik", "\"plain (n) Zelvik\""},
         {"a\"b\\c/", "\"a\\\"b\\\\c/\""},
         {"line\r\nnext\ttab", "\"line\\r\\nnext\\ttab\""},
-        {std::string("\x01\x1f\x7f\b\f", 5), "\"\\u0001\\u001f\\u007f\\b\\f\""},
+        {std::string("\x01\x1f\x7f\b\f", 5), "\"\\u0001\\u001f\x7f\\b\\f\""},  // DEL needs no escape
         {std::string("nul\0!", 5), "\"nul\\u0000!\""},
         {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // valid UTF-8 stays
-        {"caf\xe9 \xc3", "\"caf\xc3\xa9 \xc3\x83\""},                  // stray bytes read as Latin-1
+        {"caf\xe9 \xc3", "\"caf\xef\xbf\xbd \xef\xbf\xbd\""},          // stray bytes become U+FFFD
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
 }
@@ -127,6 +158,7 @@ TEST(RenderRun, ClosingSkipsTheRemainingStepsAndStillWritesTheState)
 
 TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 {
+    if (!HasEncoders()) GTEST_SKIP() << "built without encoders: no PNG";
     TempFolder folder;
     // The same paths each time (a PNG names itself in its replay text), then kept under the tag.
     const auto run = [&](const std::string& seed, const std::string& tag) {
@@ -153,6 +185,7 @@ TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
 
 TEST(RenderBinary, FailsWithOneLineAndItsStatus)
 {
+    if (!HasEncoders()) GTEST_SKIP() << "built without encoders: no PNG";
     TempFolder folder;
     struct Case {
         std::vector<std::string> args;
@@ -185,10 +218,82 @@ TEST(RenderBinary, FailsWithOneLineAndItsStatus)
     EXPECT_EQ(help.out.rfind("Usage: zelvik-render", 0), 0u);
 }
 
+// Without the encoders every format but PPM is refused before the run, with one line.
+TEST(RenderBinary, WithoutEncodersOnlyPpmIsWritten)
+{
+    if (HasEncoders()) GTEST_SKIP() << "built with the encoders";
+    TempFolder folder;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"dump", folder / "a.ppm", "dump", folder / "a.png"},
+             {"dump", folder / "a.ppm", "record", folder / "a.gif", "1", "10"},
+             {"dump", folder / "a.ppm", "record", folder / "a.mp4", "1", "10"}}) {
+        const Result r = Render(folder, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "zelvik-render: step 2 (" + args[2] +
+                             "): this zelvik-render was built without encoders and writes .ppm dumps only\n");
+    }
+    EXPECT_EQ(folder.Count(), 0u);
+    const Result ppm = Render(folder, {"--size", "7x5", "dump", folder / "a.ppm"});
+    EXPECT_EQ(ppm.status, 0) << ppm.err;
+    EXPECT_EQ(ReadAll(folder / "a.ppm").size(), std::string("P6\n7 5\n255\n").size() + 7 * 5 * 3);
+}
+
+TEST(RenderBinary, AScaledPictureBeyondTheLimitIsRefused)
+{
+    TempFolder folder;
+    const Result r = Render(folder, {"--size", "4000x3000", "--scale", "8", "dump", folder / "a.ppm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelvik-render: step 1 (dump): at --scale 8 the 4000x3000 frame becomes a 32000x24000 picture "
+                     "of 2304000000 bytes, more than the 1073741824 allowed\n");
+    EXPECT_EQ(folder.Count(), 0u);
+}
+
+// A signal ends the run at the next virtual second or frame: the file under way goes, the status
+// tells the signal.
+TEST(RenderBinary, ASignalEndsTheRunAndLeavesNoFile)
+{
+    struct Case {
+        std::vector<std::string> steps;
+        int signal;
+        std::size_t kept;  // files finished before the signal
+    };
+    TempFolder folder;
+    TempFolder logs;
+    const Case cases[] = {
+        {{"record", folder / "long.gif", "3600", "1"}, SIGINT, 0},
+        {{"dump", folder / "first.ppm", "wait", "86400000"}, SIGTERM, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.steps[0] == "record" && !HasEncoders()) continue;
+        std::vector<std::string> words = {ZELVIK_RENDER_PATH, "--size", "1920x1080", "click", "Blur2"};
+        words.insert(words.end(), c.steps.begin(), c.steps.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string err = logs / "err";
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Under way once a file shows: the record's temporary one, or the dump before the wait.
+        for (int i = 0; i < 400 && folder.Count() == 0; ++i) usleep(25000);
+        kill(child, c.signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.steps[0];
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << c.steps[0];
+        EXPECT_EQ(ReadAll(err), "zelvik-render: interrupted\n");
+        EXPECT_EQ(folder.Count(), c.kept) << c.steps[0];
+        std::filesystem::remove(folder / "first.ppm");
+    }
+}
+
 TEST(RenderBinary, EscapeClosesAndTheStateIsStillWritten)
 {
     MenuItem menu = BuildPopupMenu();
-    if (menu.Find("exit1") == nullptr) GTEST_SKIP() << "the menu table has no exit1 yet";
+    ASSERT_NE(menu.Find("exit1"), nullptr) << "Esc closes the window as the shortcut of the item exit1";
     TempFolder folder;
     const Result r =
         Render(folder, {"--seed", "5", "wait", "100", "key", "Esc", "dump", folder / "a.ppm", "--state", "-"});

@@ -100,8 +100,13 @@ TEST(RenderScript, RejectsBadInputWithOneMessage)
         {"key Win+A", "step 1 (key): unknown modifier 'Win' in 'Win+A' (Shift, Ctrl or Alt)"},
         {"key #256", "step 1 (key): virtual-key code '256' is out of range 0..255"},
         {"key #", "step 1 (key): virtual-key code '' is not a whole number"},
-        {"click NoSuchItem1", "step 1 (click): no menu item named 'NoSuchItem1'"},
-        {"click PopupMenu1", "step 1 (click): no menu item named 'PopupMenu1'"},
+        {"click NoSuchItem1", "step 1 (click): no menu item named 'NoSuchItem1' (nearest: Nochange1, none1, "
+                              "nomove1)"},
+        {"click PopupMenu1", "step 1 (click): no menu item named 'PopupMenu1' (nearest: Super1, none1, N1min1)"},
+        {"click moving-speed/flashh", "step 1 (click): no menu item named 'moving-speed/flashh' (nearest: "
+                                      "moving-speed/flash, moving-speed/ultra, moving-speed/crazy)"},
+        {"click wet-effect", "step 1 (click): menu item 'wet-effect' has no command (nearest: wet-effect/low, "
+                             "wet-effect/none, wet-effect/high)"},
         {"press 1", "step 1 (press): missing Y"},
         {"drag 32768 0", "step 1 (drag): X '32768' is out of range -32768..32767"},
         {"resize 32768 1", "step 1 (resize): W '32768' is out of range 0..32767"},
@@ -109,7 +114,6 @@ TEST(RenderScript, RejectsBadInputWithOneMessage)
          "step 1 (resize): a 20000x20000 frame needs 1200000000 bytes, more than the 1073741824 allowed"},
         {"color 1 2", "step 1 (color): missing B"},
         {"color 0 256 0", "step 1 (color): G '256' is out of range 0..255"},
-        {"dump picture.jpg", "step 1 (dump): 'picture.jpg' ends neither in .ppm nor in .png"},
         {"dump out/.png", "step 1 (dump): 'out/.png' names no file"},
         {"dump", "step 1 (dump): missing FILE"},
         {"--frobnicate 1", "unknown option '--frobnicate' (see --help)"},
@@ -124,6 +128,9 @@ TEST(RenderScript, RejectsBadInputWithOneMessage)
         {"--seed 86400000", "--seed: '86400000' is out of range 0..86399999"},
         {"--seed -1", "--seed: '-1' is out of range 0..86399999"},
         {"--seed=", "--seed: '' is not a whole number"},
+        {"--seed +5", "--seed: '+5' is not a whole number"},
+        {"--scale 0", "--scale: '0' is out of range 1..8"},
+        {"--scale 9", "--scale: '9' is out of range 1..8"},
         {"--state=", "--state: empty file name"},
         {"--script /nonexistent/steps.txt", "--script '/nonexistent/steps.txt': No such file or directory"},
         {"--script /", "--script '/': is a directory"},

@@ -127,7 +127,7 @@ TEST(DriftPeriods, AbsoluteModeClampsOnAPassingTick)
     VirtualHost host;
     host.Start(1);
     TForm1& form = host.Form();
-    form.State.MoveStep = -2;
+    form.State.MoveStep = kMoveSineFigure;
 
     // A failing 1-in-100 gate: one draw, nothing changes, not even the clamp.
     form.Random.Seed(SeedWhere([](RandomGenerator g) { return g.RandomInt(100) != 0; }));
@@ -156,7 +156,7 @@ TEST(SineMotionScenario, AbsoluteModeWithBlurRunsCleanly)
     VirtualHost host({200, 151});
     host.Start(4242);
     TForm1& form = host.Form();
-    form.State.MoveStep = -2;
+    form.State.MoveStep = kMoveSineFigure;
     form.State.BlurOn = true;
     form.State.WetOn = true;
     form.Timer3.SetInterval(1000);  // wipes run under the motion too

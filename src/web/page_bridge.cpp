@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// page_bridge.cpp - the page's host object (Module.zelvikHost) called from the form's web host.
+#include "web/page_bridge.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(double, zelvik_page_now, (), { return performance.now(); });
+EM_JS(void, zelvik_page_set_caption, (const char* caption), { Module.zelvikHost.setCaption(UTF8ToString(caption)); });
+EM_JS(void, zelvik_page_place_panel, (int left, int top, int width, int height, int clientWidth, int clientHeight), {
+    Module.zelvikHost.placePanel(left, top, width, height, clientWidth, clientHeight);
+});
+EM_JS(void, zelvik_page_frame_changed, (), { Module.zelvikHost.frameChanged(); });
+EM_JS(void, zelvik_page_put_rows, (const unsigned char* rgba, int top, int width, int rows), {
+    Module.zelvikHost.putRows(HEAPU8, rgba, top, width, rows);
+});
+EM_JS(void, zelvik_page_frame_size, (int width, int height), { Module.zelvikHost.frameSize(width, height); });
+EM_JS(void, zelvik_page_clear_client, (), { Module.zelvikHost.clearClient(); });
+EM_JS(void, zelvik_page_close, (), { Module.zelvikHost.close(); });
+EM_JS(void, zelvik_page_show_box, (const char* kind, const char* caption, const char* text), {
+    Module.zelvikHost.showBox(UTF8ToString(kind), UTF8ToString(caption), UTF8ToString(text));
+});
+EM_JS(void, zelvik_page_open_color_dialog, (unsigned initial, const unsigned* custom, int count), {
+    const colours = [];
+    for (let i = 0; i < count; ++i) colours.push(HEAPU32[(custom >> 2) + i]);
+    Module.zelvikHost.openColorDialog(initial >>> 0, colours);
+});
+EM_JS(void, zelvik_page_timers_changed, (), { Module.zelvikHost.timersChanged(); });
+EM_JS(void, zelvik_page_menu_fill, (int left, int top, int right, int bottom, unsigned colour), {
+    Module.zelvikHost.menuFill(left, top, right, bottom, colour >>> 0);
+});
+EM_JS(int, zelvik_page_menu_text_width, (const char* text, int bold), {
+    return Module.zelvikHost.menuTextWidth(UTF8ToString(text), bold !== 0);
+});
+EM_JS(void, zelvik_page_menu_text, (int x, int y, const char* text, int bold, unsigned colour, int clipLeft,
+                                    int clipTop, int clipRight, int clipBottom), {
+    Module.zelvikHost.menuText(x, y, UTF8ToString(text), bold !== 0, colour >>> 0, clipLeft, clipTop, clipRight, clipBottom);
+});
+// clang-format on
+
+namespace zelvik::web {
+
+double PageNow() { return zelvik_page_now(); }
+void PageSetCaption(const char* caption) { zelvik_page_set_caption(caption); }
+void PagePlacePanel(int left, int top, int width, int height, int clientWidth, int clientHeight)
+{
+    zelvik_page_place_panel(left, top, width, height, clientWidth, clientHeight);
+}
+void PageFrameChanged() { zelvik_page_frame_changed(); }
+void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows) { zelvik_page_put_rows(rgba, top, width, rows); }
+void PageFrameSize(int width, int height) { zelvik_page_frame_size(width, height); }
+void PageClearClient() { zelvik_page_clear_client(); }
+void PageClose() { zelvik_page_close(); }
+void PageShowBox(const char* kind, const char* caption, const char* text) { zelvik_page_show_box(kind, caption, text); }
+void PageOpenColorDialog(std::uint32_t initial, const std::uint32_t* customColours, int count)
+{
+    zelvik_page_open_color_dialog(initial, customColours, count);
+}
+void PageTimersChanged() { zelvik_page_timers_changed(); }
+void PageMenuFill(int left, int top, int right, int bottom, std::uint32_t colour)
+{
+    zelvik_page_menu_fill(left, top, right, bottom, colour);
+}
+int PageMenuTextWidth(const char* text, int bold) { return zelvik_page_menu_text_width(text, bold); }
+void PageMenuText(int x, int y, const char* text, int bold, std::uint32_t colour, int clipLeft, int clipTop,
+                  int clipRight, int clipBottom)
+{
+    zelvik_page_menu_text(x, y, text, bold, colour, clipLeft, clipTop, clipRight, clipBottom);
+}
+
+}  // namespace zelvik::web

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// page_exports.cpp - the entry points the page's script calls, one per window-system event.
+//
+// The script holds the host's address and passes it to every call; a menu item is named by its
+// address as the level's description gave it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "menu/canvas.h"
+#include "menu/shortcut_text.h"
+#include "web/page_host.h"
+#include "web/page_menu.h"
+
+using zelvik::MenuItem;
+using zelvik::web::PageHost;
+
+namespace {
+
+MenuItem& ItemAt(double id)
+{
+    return *reinterpret_cast<MenuItem*>(static_cast<std::uintptr_t>(id));
+}
+
+zelvik::ShiftState Shift(int bits)
+{
+    return static_cast<zelvik::ShiftState>(bits & 0x7F);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio)
+{
+    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio});
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_delete(PageHost* host) { delete host; }
+EMSCRIPTEN_KEEPALIVE void zelvik_start(PageHost* host, double seed) { host->Start(static_cast<std::uint32_t>(seed)); }
+EMSCRIPTEN_KEEPALIVE double zelvik_run_due(PageHost* host, double now) { return host->RunDue(now); }
+EMSCRIPTEN_KEEPALIVE double zelvik_next_due(PageHost* host) { return host->NextDue(); }
+EMSCRIPTEN_KEEPALIVE double zelvik_ticks(PageHost* host) { return static_cast<double>(host->Timer1Ticks()); }
+EMSCRIPTEN_KEEPALIVE int zelvik_closed(PageHost* host) { return host->Closed() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void zelvik_key(PageHost* host, int key, int shift)
+{
+    host->Key(static_cast<std::uint16_t>(key), Shift(shift));
+}
+
+// Buttons: 0 left, 1 right, 2 middle.
+EMSCRIPTEN_KEEPALIVE void zelvik_mouse_down(PageHost* host, int button, int shift, int x, int y)
+{
+    const auto which = button == 1 ? zelvik::MouseButton::Right : button == 2 ? zelvik::MouseButton::Middle
+                                                                              : zelvik::MouseButton::Left;
+    host->MouseDown(which, Shift(shift), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_mouse_move(PageHost* host, int shift, int x, int y) { host->MouseMove(Shift(shift), x, y); }
+EMSCRIPTEN_KEEPALIVE void zelvik_drag_panel(PageHost* host, int left, int top) { host->DragPanel(left, top); }
+
+EMSCRIPTEN_KEEPALIVE void zelvik_resize_panel(PageHost* host, int left, int top, int width, int height)
+{
+    host->ResizePanel(left, top, width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_viewport(PageHost* host, int width, int height, double devicePixelRatio)
+{
+    host->SetViewport(width, height, devicePixelRatio);
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_close_button(PageHost* host) { host->CloseButton(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_paint(PageHost* host) { host->Paint(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_blit(PageHost* host) { host->Blit(); }
+
+// colour: 0x00BBGGRR, or negative for a cancelled dialog.
+EMSCRIPTEN_KEEPALIVE void zelvik_color_answer(PageHost* host, double colour)
+{
+    if (colour < 0) host->ColorAnswer(std::nullopt);
+    else host->ColorAnswer(static_cast<zelvik::Colour>(colour));
+}
+
+// which: 0 the key left of 1, 1 the key right of 0, 2 the one after it.
+EMSCRIPTEN_KEEPALIVE void zelvik_key_name(PageHost* host, int which, const char* name)
+{
+    zelvik::OemKeyNames& names = host->Form().KeyNames;
+    (which == 0 ? names.oem3 : which == 1 ? names.oemMinus : names.oemPlus) = name;
+}
+
+EMSCRIPTEN_KEEPALIVE double zelvik_menu_root(PageHost* host)
+{
+    return static_cast<double>(reinterpret_cast<std::uintptr_t>(&host->Form().PopupMenu1));
+}
+
+// The level's description, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zelvik_menu_open(PageHost* host, double level)
+{
+    return host->Reply(zelvik::web::OpenMenuLevel(host->Form(), ItemAt(level)));
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_menu_paint(PageHost* host, double item, int left, int top, int right, int bottom,
+                                            int state)
+{
+    zelvik::web::PaintMenuItem(host->Form(), ItemAt(item), {left, top, right, bottom}, static_cast<unsigned>(state));
+}
+
+EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int width, int height)
+{
+    return zelvik::web::MeasureMenuItem(host->Form(), ItemAt(item), width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_menu_click(PageHost* host, double item) { host->RunCommand(ItemAt(item)); }
+
+}  // extern "C"
