@@ -108,6 +108,9 @@ std::string AppUsage()
            "Qt's own options work as in every Qt program, among them -platform NAME,\n"
            "-display DISPLAY, -style NAME, -qwindowgeometry WxH+X+Y and -reverse.\n"
            "\n"
+           "ZELVIK_THREADS=N sets the threads of the blur, the fade and the copy to the\n"
+           "window (default: the cores it may run on, at most 8; 1: one thread).\n"
+           "\n"
            "Exit status: 0 when the window is closed, 2 for bad usage.\n";
 }
 
