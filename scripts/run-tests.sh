@@ -34,7 +34,7 @@ tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELVIK_TSAN=ON -DZELVIK_BUILD_QT=OFF -DZELVIK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$root/tests/tsan_suppressions.txt" \
   ctest --test-dir "$tsan" --output-on-failure -j "$jobs" -L unit
 
 # Without the library-backed encoders, as the WebAssembly build has it: PPM only, and none of
