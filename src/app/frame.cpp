@@ -10,17 +10,13 @@
 
 namespace zelvik {
 
-namespace {
-
-void StoreColour(std::uint8_t* pixel, Colour colour)
+void Frame::EncodePixel(Colour colour, std::uint8_t* pixel)
 {
     if (colour & 0x80000000u) colour = 0;
     pixel[0] = static_cast<std::uint8_t>(colour >> 16);
     pixel[1] = static_cast<std::uint8_t>(colour >> 8);
     pixel[2] = static_cast<std::uint8_t>(colour);
 }
-
-}  // namespace
 
 FrameTooLarge::FrameTooLarge(int width, int height, std::uint64_t bytes)
 {
@@ -71,7 +67,7 @@ Colour Frame::ReadPixel(int x, int y) const
 void Frame::WritePixel(int x, int y, Colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    StoreColour(bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x, colour);
+    EncodePixel(colour, bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x);
 }
 
 RowBytes Frame::Row(int y)
@@ -125,7 +121,7 @@ void Frame::FillRect(int left, int top, int right, int bottom, Colour colour)
     bottom = std::min(bottom, height_);
     if (left >= right || top >= bottom) return;
     std::uint8_t pixel[3];
-    StoreColour(pixel, colour);
+    EncodePixel(colour, pixel);
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* p = bytes_.data() + y * stride_ + std::ptrdiff_t{3} * left;
         for (int x = left; x < right; ++x, p += 3) {

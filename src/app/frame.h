@@ -88,6 +88,7 @@ public:
 
     Colour ReadPixel(int x, int y) const;              // kInvalidColour outside the frame
     void WritePixel(int x, int y, Colour colour);      // ignored outside; a set top bit writes black
+    static void EncodePixel(Colour colour, std::uint8_t* pixel);  // the 3 bytes WritePixel stores
 
     RowBytes Row(int y);                               // callers ask only for 0 <= y < height
     FrameView View();

@@ -28,6 +28,18 @@ struct ScreenSize {
     int height = 0;
 };
 
+// Where a host takes rows of the frame that the next PresentFrame will show as they are now, so
+// that it can convert them for its window while a whole-frame pass still has them in the cache.
+class FrameRowSink {
+public:
+    // Rows first..first + count - 1 of `frame` are final until that PresentFrame. Called from the
+    // form's pool, at once on several threads for different rows, each row at most once.
+    virtual void RowsFinal(const Frame& frame, int first, int count) = 0;
+
+protected:
+    ~FrameRowSink() = default;
+};
+
 class Host : public TimerScheduler {
 public:
     virtual int ClientWidth() const = 0;
@@ -45,6 +57,9 @@ public:
 
     virtual void SetCaption(const std::string& caption) = 0;
     virtual void PresentFrame(const Frame& frame) = 0;  // copy to the client area at (0, 0)
+    // Asked by a pass that finishes rows for the next PresentFrame(frame): the host's sink for
+    // them, or null (the default) to take the frame whole at the present.
+    virtual FrameRowSink* RowSinkFor(const Frame& /*frame*/) { return nullptr; }
     virtual void Close() = 0;                           // ends the program once the handler returns
 
     // Modal boxes. Timer ticks and repaints go on while they are open.

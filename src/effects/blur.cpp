@@ -31,18 +31,48 @@ void TForm1::BlurFrame()
     const int bytesPerPixel = FrameBytesPerPixel();
     if (bytesPerPixel == 0) return;  // refused: the frame stays as it is, without border
     Frame& frame = State.FrameBitmap;
-    BlurInteriorPooled(Workers, PassView(frame, bytesPerPixel), bytesPerPixel);
+    const int width = frame.Width();
+    const int height = frame.Height();
+    // Rows go to the host as the bands finish them only in the 24-bit layout, where the border's
+    // pixels are the blur's first and last pixels of a row, and only where there is an interior.
+    FrameRowSink* sink = bytesPerPixel == 3 ? host_.RowSinkFor(frame) : nullptr;
+    if (sink == nullptr || width < 3 || height < 3) {
+        BlurInteriorPooled(Workers, PassView(frame, bytesPerPixel), bytesPerPixel);
+        // The outer ring, never averaged, becomes the background: four segments that each leave
+        // out their end point, so a 1 x 1 frame gets no border pixel at all.
+        const int right = width - 1;
+        const int bottom = height - 1;
+        frame.SetPenColour(State.BackColor);
+        frame.MoveTo(0, 0);
+        frame.LineTo(right, 0);
+        frame.LineTo(right, bottom);
+        frame.LineTo(0, bottom);
+        frame.LineTo(0, 0);
+        if (sink != nullptr && height > 0) sink->RowsFinal(frame, 0, height);
+        return;
+    }
 
-    // The outer ring, never averaged, becomes the background: four segments that each leave out
-    // their end point, so a 1 x 1 frame gets no border pixel at all.
-    const int right = frame.Width() - 1;
-    const int bottom = frame.Height() - 1;
+    // The same ring: the bands paint the left and right ends of their rows, the first and the
+    // last row follow, and the pen ends where the four segments leave it.
+    std::uint8_t edge[3];
+    Frame::EncodePixel(State.BackColor, edge);
+    struct Target {
+        FrameRowSink* sink;
+        const Frame* frame;
+    } target{sink, &frame};
+    const FinishedRows finished{edge,
+                                [](void* context, int first, int count) {
+                                    const Target& to = *static_cast<const Target*>(context);
+                                    to.sink->RowsFinal(*to.frame, first, count);
+                                },
+                                &target};
+    BlurInteriorPooled(Workers, PassView(frame, 3), 3, &finished);
     frame.SetPenColour(State.BackColor);
+    frame.FillRect(0, 0, width, 1, State.BackColor);
+    frame.FillRect(0, height - 1, width, height, State.BackColor);
     frame.MoveTo(0, 0);
-    frame.LineTo(right, 0);
-    frame.LineTo(right, bottom);
-    frame.LineTo(0, bottom);
-    frame.LineTo(0, 0);
+    sink->RowsFinal(frame, 0, 1);
+    sink->RowsFinal(frame, height - 1, 1);
 }
 
 }  // namespace zelvik

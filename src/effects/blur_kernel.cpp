@@ -138,19 +138,27 @@ namespace {
 // Below this many bytes a frame's pass is over before the workers would have woken up.
 constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
 
+// The blur done on the calling thread, its rows then handed on all at once.
+void BlurInteriorThenFinish(KernelVariant variant, FrameView frame, int bpp, const FinishedRows* finished)
+{
+    BlurInteriorWith(variant, frame, bpp);
+    if (finished != nullptr && frame.width > 2 && frame.height > 2)
+        detail::FinishRows(frame, bpp, 1, frame.height - 2, *finished);
+}
+
 }  // namespace
 
 void BlurInteriorPooledWith(KernelVariant variant, [[maybe_unused]] WorkerPool& pool, FrameView frame, int bpp,
-                            [[maybe_unused]] int maxThreads)
+                            [[maybe_unused]] int maxThreads, const FinishedRows* finished)
 {
     switch (variant) {
 #ifdef ZELVIK_AVX2_KERNELS
-    case KernelVariant::Avx2: detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads); return;
+    case KernelVariant::Avx2: detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads, finished); return;
 #endif
 #ifdef ZELVIK_X86_KERNELS
-    case KernelVariant::Sse2: detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads); return;
+    case KernelVariant::Sse2: detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads, finished); return;
 #endif
-    default: BlurInteriorPortable(frame, bpp); return;  // one row after the other: nothing to share
+    default: BlurInteriorThenFinish(variant, frame, bpp, finished); return;  // one row after the other
     }
 }
 
@@ -177,13 +185,13 @@ void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView fra
     HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096);
 }
 
-void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp)
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const FinishedRows* finished)
 {
     if (pool.ThreadCount() == 1 || frame.stride * frame.height < kPooledBlurMinBytes) {
-        BlurInterior(frame, bpp);
+        BlurInteriorThenFinish(BestKernelVariant(), frame, bpp, finished);
         return;
     }
-    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount());
+    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), finished);
 }
 
 void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp)

@@ -2,6 +2,8 @@
 // blur_kernel.h - the byte-wise passes behind the blur and the fade, over plain frame memory.
 #pragma once
 
+#include <cstdint>
+
 #include "app/frame.h"
 
 namespace zelvik {
@@ -36,17 +38,29 @@ KernelVariant BestKernelVariant();
 void BlurInteriorWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
 void HalveBytesWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
 
+// What a pooled blur does with the interior rows once it has written their last byte, so that a
+// caller can take them on while they are still in the cache: the row's first and last pixels get
+// `edge` (bytesPerPixel bytes: the border the caller paints after the blur anyway, which the pass
+// no longer reads by then), and done(context, first, count) runs for rows first..first + count - 1.
+// Every interior row is handed on exactly once, on whichever thread finished it, possibly at the
+// same time as other rows on other threads; every call has returned when the pass returns.
+struct FinishedRows {
+    const std::uint8_t* edge;
+    void (*done)(void* context, int first, int count);
+    void* context;
+};
+
 // The same passes spread over the pool's threads, bit-identical to the ones above for every frame
 // and every number of threads. The blur's bands run as a pipeline, each behind the band above it;
 // the fade splits the rows. Frames too small to gain from more threads run on the calling thread.
-// Allocate nothing.
-void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel);
+// `finished` may be null. Allocate nothing.
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, const FinishedRows* finished = nullptr);
 void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel);
 
 // As above with a named variant and without the small-frame shortcut, at most maxThreads threads:
 // for tests and benchmarks. The portable variant runs on the calling thread.
 void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
-                            int maxThreads);
+                            int maxThreads, const FinishedRows* finished = nullptr);
 void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
                           int maxThreads);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/frame.h"
+#include "effects/blur_kernel.h"
 
 namespace zelvik {
 class WorkerPool;
@@ -45,19 +46,42 @@ inline void BlurRows(FrameView frame, int first, int last)
 
 void HalveSpanPortable(std::uint8_t* bytes, std::size_t count);
 
+// Paints the edge pixels of rows first..first + count - 1 (the first and the last pixel of each).
+inline void PaintRowEdges(FrameView frame, int bpp, int first, int count, const std::uint8_t* edge)
+{
+    const std::ptrdiff_t last = std::ptrdiff_t{bpp} * (frame.width - 1);
+    for (int y = first; y < first + count; ++y) {
+        std::uint8_t* row = frame.bytes + y * frame.stride;
+        for (int c = 0; c < bpp; ++c) {
+            row[c] = edge[c];
+            row[last + c] = edge[c];
+        }
+    }
+}
+
+// Hands on rows first..first + count - 1 of a finished pass: edges, then the caller's hook.
+inline void FinishRows(FrameView frame, int bpp, int first, int count, const FinishedRows& finished)
+{
+    if (count <= 0) return;
+    PaintRowEdges(frame, bpp, first, count, finished.edge);
+    finished.done(finished.context, first, count);
+}
+
 // The SSE2 passes also build for WebAssembly SIMD, whose compiler translates SSE2 intrinsics
 // (-msimd128 -msse2); AVX2 exists only on x86.
 #if defined(__x86_64__) || defined(__i386__) || (defined(__wasm_simd128__) && defined(__SSE2__))
 #define ZELVIK_X86_KERNELS 1
 void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
-void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
+void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
+                            const FinishedRows* finished);
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #define ZELVIK_AVX2_KERNELS 1
 void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
-void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads);
+void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
+                            const FinishedRows* finished);
 #endif
 
 }  // namespace zelvik::detail

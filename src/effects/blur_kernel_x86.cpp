@@ -90,12 +90,22 @@ inline void CopyPadded(std::uint8_t* copy, int size, int lead, const std::uint8_
     std::memset(copy + lead + count, 0, size - lead - count);
 }
 
+// The band's own rows are final: their edge pixels are painted before the band below may read
+// the last row to its end, and they are handed on once that band need no longer wait for them.
+template <class Kernel, int Bpp>
+void FinishBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished)
+{
+    if (finished != nullptr) PaintRowEdges(frame, Bpp, y0 + frozen, Kernel::kRows - frozen, finished->edge);
+    if (link != nullptr) link->PublishComplete();
+    if (finished != nullptr) finished->done(finished->context, y0 + frozen, Kernel::kRows - frozen);
+}
+
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
 // are finished already (the last band of a frame overlaps the one before it): their lanes keep
 // their values and only feed the rows under them. In a pooled pass `link` paces the band behind the
 // one above it; the head and the tail read rows ahead of the sweep, so they wait for more.
 template <class Kernel, int Bpp>
-void BlurBand(FrameView frame, int y0, int frozen, BandLink* link)
+void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished = nullptr)
 {
     constexpr int kRows = Kernel::kRows;
     constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
@@ -114,7 +124,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link)
     if (link != nullptr && (chunks == 0 || frozen > 0)) link->WaitAboveComplete();  // whole rows of the band above
     if (chunks == 0) {
         for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
-        if (link != nullptr) link->PublishComplete();
+        FinishBand<Kernel, Bpp>(frame, y0, frozen, link, finished);
         return;
     }
     {
@@ -135,8 +145,10 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link)
         }
         // The copy of the row above reaches past the pixels the head computes.
         if (link != nullptr) link->WaitAbove((kEdgeBytes - kAboveFrom + Bpp - 1) / Bpp);
-        CopyPadded(headAbove, kEdgeBytes, kAboveFrom, above, Bpp * width);
-        CopyPadded(headBelow, kEdgeBytes, kBelowFrom, below, Bpp * width);
+        // Pixel 0 of the rows over and under the band feeds only lanes that keep their values, and
+        // the bands there paint it as the border once they are done: it is left out of the copies.
+        CopyPadded(headAbove, kEdgeBytes, kAboveFrom + Bpp, above + Bpp, Bpp * (width - 1));
+        CopyPadded(headBelow, kEdgeBytes, kBelowFrom + Bpp, below + Bpp, Bpp * (width - 1));
         at.above = headAbove;
         at.below = headBelow;
         Kernel::template Sweep<Bpp>(at, kHeadChunks, frozen, true, SweepGate{});
@@ -183,7 +195,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link)
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
-    if (link != nullptr) link->PublishComplete();
+    FinishBand<Kernel, Bpp>(frame, y0, frozen, link, finished);
 }
 
 // Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
@@ -206,7 +218,7 @@ int BlurBands(FrameView frame, int y)
 // The same bands over the pool, each trailing the one above it. The frame must have a band's worth
 // of interior rows (frame.height - 2 >= Kernel::kRows).
 template <class Kernel, int Bpp>
-void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads)
+void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
 {
     constexpr int kRows = Kernel::kRows;
     const int last = frame.height - 2;
@@ -218,10 +230,10 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads)
         [&](int band) {
             BandLink link(ring, band);
             if (band < whole) {
-                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link);
+                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link, finished);
             } else {
                 const int y0 = last - (kRows - 1);
-                BlurBand<Kernel, Bpp>(frame, y0, 1 + kRows * whole - y0, &link);
+                BlurBand<Kernel, Bpp>(frame, y0, 1 + kRows * whole - y0, &link, finished);
             }
         },
         maxThreads);
@@ -373,10 +385,14 @@ void BlurSse2(FrameView frame)
 }
 
 template <int Bpp>
-void BlurSse2Pooled(WorkerPool& pool, FrameView frame, int maxThreads)
+void BlurSse2Pooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
 {
-    if (frame.height - 2 >= Sse2Kernel::kRows) BlurBandsPooled<Sse2Kernel, Bpp>(pool, frame, maxThreads);
-    else BlurSse2<Bpp>(frame);
+    if (frame.height - 2 >= Sse2Kernel::kRows) {
+        BlurBandsPooled<Sse2Kernel, Bpp>(pool, frame, maxThreads, finished);
+        return;
+    }
+    BlurSse2<Bpp>(frame);
+    if (finished != nullptr) FinishRows(frame, Bpp, 1, frame.height - 2, *finished);
 }
 
 void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
@@ -554,10 +570,14 @@ void BlurAvx2(FrameView frame)
 }
 
 template <int Bpp>
-void BlurAvx2Pooled(WorkerPool& pool, FrameView frame, int maxThreads)
+void BlurAvx2Pooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
 {
-    if (frame.height - 2 >= Avx2Kernel::kRows) BlurBandsPooled<Avx2Kernel, Bpp>(pool, frame, maxThreads);
-    else BlurAvx2<Bpp>(frame);
+    if (frame.height - 2 >= Avx2Kernel::kRows) {
+        BlurBandsPooled<Avx2Kernel, Bpp>(pool, frame, maxThreads, finished);
+        return;
+    }
+    BlurAvx2<Bpp>(frame);
+    if (finished != nullptr) FinishRows(frame, Bpp, 1, frame.height - 2, *finished);
 }
 
 void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)
@@ -599,14 +619,14 @@ void HalveBytesAvx2(FrameView frame, int bpp)
     HalveFrame<HalveSpanAvx2>(frame, bpp);
 }
 
-void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
 {
     if (frame.height <= 2 || frame.width <= 2) return;
     switch (bpp) {
-    case 1: BlurAvx2Pooled<1>(pool, frame, maxThreads); return;
-    case 2: BlurAvx2Pooled<2>(pool, frame, maxThreads); return;
-    case 3: BlurAvx2Pooled<3>(pool, frame, maxThreads); return;
-    case 4: BlurAvx2Pooled<4>(pool, frame, maxThreads); return;
+    case 1: BlurAvx2Pooled<1>(pool, frame, maxThreads, finished); return;
+    case 2: BlurAvx2Pooled<2>(pool, frame, maxThreads, finished); return;
+    case 3: BlurAvx2Pooled<3>(pool, frame, maxThreads, finished); return;
+    case 4: BlurAvx2Pooled<4>(pool, frame, maxThreads, finished); return;
     default: return;
     }
 }
@@ -635,14 +655,14 @@ void HalveBytesSse2(FrameView frame, int bpp)
     HalveFrame<HalveSpanSse2>(frame, bpp);
 }
 
-void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
 {
     if (frame.height <= 2 || frame.width <= 2) return;
     switch (bpp) {
-    case 1: BlurSse2Pooled<1>(pool, frame, maxThreads); return;
-    case 2: BlurSse2Pooled<2>(pool, frame, maxThreads); return;
-    case 3: BlurSse2Pooled<3>(pool, frame, maxThreads); return;
-    case 4: BlurSse2Pooled<4>(pool, frame, maxThreads); return;
+    case 1: BlurSse2Pooled<1>(pool, frame, maxThreads, finished); return;
+    case 2: BlurSse2Pooled<2>(pool, frame, maxThreads, finished); return;
+    case 3: BlurSse2Pooled<3>(pool, frame, maxThreads, finished); return;
+    case 4: BlurSse2Pooled<4>(pool, frame, maxThreads, finished); return;
     default: return;
     }
 }

@@ -51,6 +51,8 @@ public:
     void SetTickObserver(std::function<void(TimerId)> observer) { tickObserver_ = std::move(observer); }
     // Called at each PresentFrame with the frame to show (benchmarks hand it to a real presenter).
     void SetPresentObserver(std::function<void(const Frame&)> observer) { presentObserver_ = std::move(observer); }
+    // Answers RowSinkFor (benchmarks and tests hand the rows to a real presenter); none by default.
+    void SetRowSinks(std::function<FrameRowSink*(const Frame&)> sinks) { rowSinks_ = std::move(sinks); }
 
     // Window-system events, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
@@ -93,6 +95,7 @@ public:
         ++presents_;
         if (presentObserver_) presentObserver_(frame);
     }
+    FrameRowSink* RowSinkFor(const Frame& frame) override { return rowSinks_ ? rowSinks_(frame) : nullptr; }
     void Close() override { closeRequested_ = true; }
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowErrorBox(const std::string& message) override;
@@ -122,6 +125,7 @@ private:
     std::vector<RecordedMessage> messages_;
     std::function<void(TimerId)> tickObserver_;
     std::function<void(const Frame&)> presentObserver_;
+    std::function<FrameRowSink*(const Frame&)> rowSinks_;
     TForm1 form_;  // last: it is built on the host above and destroyed before it
 };
 

@@ -2,6 +2,7 @@
 // The fast blur and fade passes against their plain definitions, on every variant this machine runs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -195,6 +196,11 @@ void ExpectSameAsOneThread(PooledPass pooled, Pass single, WorkerPool& pool, Ker
     }
 }
 
+void BlurPooled(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    BlurInteriorPooledWith(variant, pool, frame, bpp, maxThreads);
+}
+
 void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
 {
     for (int threads : PoolThreadCounts()) {
@@ -211,7 +217,7 @@ void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
 
 TEST(PooledBlur, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
 {
-    ExpectPooledSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith);
+    ExpectPooledSameAsOneThread(BlurPooled, BlurInteriorWith);
 }
 
 TEST(PooledFade, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
@@ -226,7 +232,7 @@ TEST(PooledBlur, RepeatedRunsStayExact)
         WorkerPool pool(threads);
         for (KernelVariant variant : RunnableVariants()) {
             SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant));
-            ExpectSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith, pool, variant, {1283, 611}, 3, 15);
+            ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, variant, {1283, 611}, 3, 15);
         }
     }
 }
@@ -237,8 +243,81 @@ TEST(PooledBlur, LargeFrames)
         if (threads == 1) continue;
         WorkerPool pool(threads);
         SCOPED_TRACE(testing::Message() << threads << " threads");
-        ExpectSameAsOneThread(BlurInteriorPooledWith, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+        ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3);
         ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+    }
+}
+
+// Rows handed on as the bands finish them: each interior row once, already holding its final bytes
+// (its edge pixels painted) when handed on, and the frame in the end the one-thread blur with the
+// edges painted.
+struct RowLog {
+    FrameView frame;
+    int bpp;
+    std::vector<std::atomic<int>> calls;
+    std::vector<std::uint8_t> seen;  // each row as it was when handed on
+};
+
+void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size, int bpp, bool chosenPath)
+{
+    const std::uint8_t edge[4] = {0x12, 0xE4, 0x56, 0x9B};
+    const auto seed = static_cast<std::uint32_t>(size.width * 17 + size.height * 3 + bpp);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    FrameView view = expected.View();
+    BlurInteriorWith(variant, view, bpp);
+    const bool interior = size.width > 2 && size.height > 2;
+    for (int y = 1; interior && y < size.height - 1; ++y)
+        for (int c = 0; c < bpp; ++c) {
+            view.bytes[y * view.stride + c] = edge[c];
+            view.bytes[y * view.stride + bpp * (size.width - 1) + c] = edge[c];
+        }
+
+    GuardedFrame actual(size.width, size.height, bpp, true, seed);
+    RowLog log{actual.View(), bpp, std::vector<std::atomic<int>>(static_cast<std::size_t>(size.height)),
+               std::vector<std::uint8_t>(actual.Bytes().size(), 0)};
+    const FinishedRows finished{edge,
+                                [](void* context, int first, int count) {
+                                    RowLog& to = *static_cast<RowLog*>(context);
+                                    for (int y = first; y < first + count; ++y) {
+                                        to.calls[static_cast<std::size_t>(y)].fetch_add(1);
+                                        std::memcpy(to.seen.data() + y * to.frame.stride, to.frame.bytes + y * to.frame.stride,
+                                                    static_cast<std::size_t>(to.bpp * to.frame.width));
+                                    }
+                                },
+                                &log};
+    actual.PoisonGuards();
+    if (chosenPath) BlurInteriorPooled(pool, actual.View(), bpp, &finished);
+    else BlurInteriorPooledWith(variant, pool, actual.View(), bpp, pool.ThreadCount(), &finished);
+    actual.UnpoisonGuards();
+    ASSERT_TRUE(actual.GuardsIntact());
+    ASSERT_TRUE(actual.Bytes() == expected.Bytes());
+    int wrongCalls = 0, wrongRows = 0;
+    for (int y = 0; y < size.height; ++y) {
+        const bool handedOn = interior && y >= 1 && y <= size.height - 2;
+        if (log.calls[static_cast<std::size_t>(y)].load() != (handedOn ? 1 : 0)) ++wrongCalls;
+        if (handedOn && std::memcmp(log.seen.data() + y * view.stride, view.bytes + y * view.stride,
+                                    static_cast<std::size_t>(bpp * size.width)) != 0)
+            ++wrongRows;
+    }
+    EXPECT_EQ(wrongCalls, 0);
+    EXPECT_EQ(wrongRows, 0);
+}
+
+TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
+{
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants())
+            for (int bpp = 1; bpp <= 4; ++bpp)
+                for (Size size : kPooledSizes) {
+                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant) << ", "
+                                                    << size.width << "x" << size.height << ", bpp " << bpp);
+                    ExpectRowsHandedOnFinal(pool, variant, size, bpp, false);
+                }
+        for (Size size : {Size{160, 160}, Size{1283, 611}, Size{3840, 2160}}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, chosen path, " << size.width << "x" << size.height);
+            ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true);
+        }
     }
 }
 

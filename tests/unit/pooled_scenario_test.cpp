@@ -2,6 +2,7 @@
 // The whole program on any number of threads: the same scenario gives the same picture and state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,47 @@
 namespace zelvik {
 namespace {
 
+// Takes the rows a pass hands on and checks at each present that every row came exactly once and
+// already held what is presented.
+class CheckingSink final : public FrameRowSink {
+public:
+    FrameRowSink* Begin(const Frame& frame)
+    {
+        calls_ = std::vector<std::atomic<int>>(static_cast<std::size_t>(frame.Height()));
+        seen_.assign(static_cast<std::size_t>(frame.Stride() * frame.Height()), 0);
+        begun_ = true;
+        return this;
+    }
+    void RowsFinal(const Frame& frame, int first, int count) override
+    {
+        for (int y = first; y < first + count; ++y) {
+            calls_[static_cast<std::size_t>(y)].fetch_add(1);
+            std::memcpy(seen_.data() + y * frame.Stride(), frame.Bytes() + y * frame.Stride(),
+                        static_cast<std::size_t>(3 * frame.Width()));
+        }
+    }
+    void Presented(const Frame& frame)
+    {
+        if (!begun_) return;
+        begun_ = false;
+        ++checkedPresents;
+        for (int y = 0; y < frame.Height(); ++y) {
+            const std::size_t at = static_cast<std::size_t>(y * frame.Stride());
+            if (calls_[static_cast<std::size_t>(y)].load() != 1 ||
+                std::memcmp(seen_.data() + at, frame.Bytes() + at, static_cast<std::size_t>(3 * frame.Width())) != 0)
+                ++wrongRows;
+        }
+    }
+
+    int checkedPresents = 0;
+    int wrongRows = 0;
+
+private:
+    std::vector<std::atomic<int>> calls_;
+    std::vector<std::uint8_t> seen_;
+    bool begun_ = false;
+};
+
 struct Outcome {
     std::vector<std::uint8_t> frame;
     std::string state;
@@ -20,7 +62,7 @@ struct Outcome {
 
 // Every whole-frame effect at the top rate, on frames large enough for the pool, through resizes
 // that move the band edges.
-Outcome Play(int threads)
+Outcome Play(int threads, CheckingSink* sink = nullptr)
 {
     VirtualHostOptions options;
     options.clientWidth = 1001;
@@ -29,6 +71,10 @@ Outcome Play(int threads)
     options.screenHeight = 1080;
     options.threads = threads;
     VirtualHost host(options);
+    if (sink != nullptr) {
+        host.SetRowSinks([sink](const Frame& frame) { return sink->Begin(frame); });
+        host.SetPresentObserver([sink](const Frame& frame) { sink->Presented(frame); });
+    }
     host.Start(24680);
     for (const char* item : {"Blur2", "high1", "Crazy1", "Veryfast2", "N80fps1", "Sharpcolor1"}) host.Click(item);
     host.Wait(1500);
@@ -53,6 +99,27 @@ TEST(PooledScenario, EveryThreadCountGivesTheSamePictureAndState)
         EXPECT_TRUE(actual.frame == expected.frame) << threads << " threads";
         EXPECT_EQ(actual.state, expected.state) << threads << " threads";
         EXPECT_EQ(actual.presents, expected.presents) << threads << " threads";
+    }
+}
+
+}  // namespace
+}  // namespace zelvik
+
+namespace zelvik {
+namespace {
+
+// A host that takes the rows as the blur finishes them sees every row of every frame step, final,
+// and the picture is the one of a host that takes the frame whole.
+TEST(PooledScenario, RowsHandedToTheHostAreTheFramePresented)
+{
+    const Outcome expected = Play(1);
+    for (int threads : {1, 3, 8}) {
+        CheckingSink sink;
+        const Outcome actual = Play(threads, &sink);
+        EXPECT_GT(sink.checkedPresents, 200) << threads << " threads";
+        EXPECT_EQ(sink.wrongRows, 0) << threads << " threads";
+        EXPECT_TRUE(actual.frame == expected.frame) << threads << " threads";
+        EXPECT_EQ(actual.state, expected.state) << threads << " threads";
     }
 }
 
