@@ -4,8 +4,7 @@
 
 #include <QImage>
 
-#include <cstddef>
-#include <cstdint>
+#include "qt/pixel_conversion.h"
 
 class QPainter;
 
@@ -13,34 +12,6 @@ namespace zelvik {
 
 class Frame;
 class WorkerPool;
-
-// The instruction sets the pixel conversion comes in; Paint picks the best this processor runs.
-enum class ConvertVariant {
-    Portable,
-    Ssse3,
-    Avx2,
-};
-
-bool ConvertVariantRuns(ConvertVariant variant);
-ConvertVariant BestConvertVariant();
-
-// How the converted pixels are written: through the caches, or streamed past them to memory (for
-// images too big to stay in the cache; the same bytes either way).
-enum class ConvertStores {
-    Cached,
-    Streaming,
-};
-
-// Writes width x height pixels of blue, green, red bytes as 32-bit 0xFFRRGGBB words, the layout of
-// QImage::Format_RGB32. Reads only the 3 * width pixel bytes of each source row and writes only the
-// 4 * width bytes of each destination row. The variant must be one that runs.
-void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
-                       std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height,
-                       ConvertStores stores = ConvertStores::Cached);
-// The same, its rows shared by the pool's threads; the same bytes.
-void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std::uint8_t* source,
-                             std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
-                             int width, int height, ConvertStores stores = ConvertStores::Cached);
 
 class FramePresenter {
 public:

@@ -20,6 +20,10 @@
 #include "qt/item_menu.h"
 #include "qt/menu_style.h"
 
+#ifdef ZELVIK_HAVE_XCB_SHM
+#include "qt/x11_shm_presenter.h"
+#endif
+
 namespace zelvik {
 
 namespace {
@@ -123,10 +127,33 @@ void MainWindow::PrintStats()
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::StartNativePresenter()
+{
+#ifdef ZELVIK_HAVE_XCB_SHM
+    if (native_ != nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) return;
+    native_ = X11ShmPresenter::Create(x11->connection(), static_cast<std::uint32_t>(winId()));
+    if (native_ != nullptr) setAttribute(Qt::WA_PaintOnScreen);
+#endif
+}
+
+void MainWindow::StopNativePresenter()
+{
+    native_.reset();
+    setAttribute(Qt::WA_PaintOnScreen, false);
+}
+
+QPaintEngine* MainWindow::paintEngine() const
+{
+    return native_ != nullptr ? nullptr : QWidget::paintEngine();
+}
+
 void MainWindow::Start(std::uint32_t millisecondsSinceMidnightUtc)
 {
     form_.Guarded([&] { form_.FormCreate(millisecondsSinceMidnightUtc); });
     if (closed_) return;
+    StartNativePresenter();
     // A first guess without the frame; corrected as soon as the window manager has framed it.
     const QRect desktop = DesktopRect();
     move(std::max(0, (desktop.width() - width()) / 2), std::max(0, (desktop.height() - height()) / 2));
@@ -206,6 +233,15 @@ void MainWindow::SetCaption(const std::string& caption)
 
 void MainWindow::PresentFrame(const Frame& frame)
 {
+#ifdef ZELVIK_HAVE_XCB_SHM
+    if (native_ != nullptr) {
+        if (closed_ || !isVisible()) return;
+        const QSize device = DeviceClientSize();
+        if (native_->Present(frame, device.width(), device.height(), form_.Workers)) return;
+        // No shared memory for this size: Qt's backing store takes over for good.
+        StopNativePresenter();
+    }
+#endif
     if (painter_ != nullptr) {
         DrawFrame(frame);
         return;
@@ -214,6 +250,15 @@ void MainWindow::PresentFrame(const Frame& frame)
     presenting_ = &frame;
     repaint();
     presenting_ = nullptr;
+}
+
+FrameRowSink* MainWindow::RowSinkFor(const Frame& frame)
+{
+#ifdef ZELVIK_HAVE_XCB_SHM
+    if (native_ != nullptr && !closed_ && isVisible()) return native_->BeginRows(frame);
+#endif
+    (void)frame;
+    return nullptr;
 }
 
 void MainWindow::Close()
@@ -268,6 +313,13 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::paintEvent(QPaintEvent*)
 {
+#ifdef ZELVIK_HAVE_XCB_SHM
+    if (native_ != nullptr) {
+        native_->Invalidate();  // an expose: the window's pixels are gone
+        if (!destroyed_) form_.Guarded([&] { form_.FormPaint(); });
+        return;
+    }
+#endif
     QPainter painter(this);
     // One frame pixel is one device pixel, whatever the scale factor: the painter works in device
     // pixels, so the frame is drawn unscaled and nothing can blur it.

@@ -24,6 +24,7 @@ namespace zelvik {
 
 class ItemMenu;
 class MenuStyle;
+class X11ShmPresenter;
 
 class MainWindow final : public QWidget, public Host {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
     // percentile of the step's time (the present included) and the process's CPU share of one core.
     void EnableStats();
 
+    // True while frames go to the window through the app's own shared-memory images (X11 with
+    // MIT-SHM) rather than through Qt's backing store.
+    bool PresentsNatively() const { return native_ != nullptr; }
+
     // The client area in device pixels: the frame is drawn one frame pixel to one device pixel.
     // Outer bounds and the screen stay in the window system's own (logical) units.
     QSize DeviceClientSize() const;
@@ -58,11 +63,15 @@ public:
     ScreenSize PrimaryScreen() const override;
     void SetCaption(const std::string& caption) override;
     void PresentFrame(const Frame& frame) override;
+    FrameRowSink* RowSinkFor(const Frame& frame) override;
     void Close() override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void ShowErrorBox(const std::string& message) override;
     std::optional<Colour> ExecuteColorDialog(Colour initial, const std::array<Colour, 15>& customColours) override;
     void TimerChanged(TimerId id) override;
+
+    // Null while the window paints natively: Qt then hands paint events over without a painter.
+    QPaintEngine* paintEngine() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -79,6 +88,8 @@ private:
     void SizeMaybeChanged();  // FormResize when the client size differs from the one last handled
     void CentreWhenFramed();
     void DrawFrame(const Frame& frame);
+    void StartNativePresenter();
+    void StopNativePresenter();
     void MouseDown(QMouseEvent* event, ShiftState extra);
     void Tick(TimerId id);
     void PrintStats();
@@ -86,6 +97,7 @@ private:
     KeyTranslator keys_;
     WindowTimers timers_;
     FramePresenter presenter_;
+    std::unique_ptr<X11ShmPresenter> native_;
     std::unique_ptr<MenuStyle> menuStyle_;  // outlives the menu it styles
     std::unique_ptr<ItemMenu> menu_;
     QPainter* painter_ = nullptr;        // set while paintEvent runs

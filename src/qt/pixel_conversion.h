@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// pixel_conversion.h - the frame's 24-bit pixels as the 32-bit words of a window image.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zelvik {
+
+class WorkerPool;
+
+// The instruction sets the pixel conversion comes in; the presenters pick the best this processor runs.
+enum class ConvertVariant {
+    Portable,
+    Ssse3,
+    Avx2,
+};
+
+bool ConvertVariantRuns(ConvertVariant variant);
+ConvertVariant BestConvertVariant();
+
+// How the converted pixels are written: through the caches, or streamed past them to memory (for
+// images too big to stay in the cache; the same bytes either way).
+enum class ConvertStores {
+    Cached,
+    Streaming,
+};
+
+// Writes width x height pixels of blue, green, red bytes as 32-bit 0xFFRRGGBB words, the layout of
+// QImage::Format_RGB32. Reads only the 3 * width pixel bytes of each source row and writes only the
+// 4 * width bytes of each destination row. The variant must be one that runs.
+void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
+                       std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height,
+                       ConvertStores stores = ConvertStores::Cached);
+// The same, its rows shared by the pool's threads; the same bytes.
+void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std::uint8_t* source,
+                             std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
+                             int width, int height, ConvertStores stores = ConvertStores::Cached);
+
+// Pixels first..last of a row; empty when last < first.
+struct PixelSpan {
+    int first = 0;
+    int last = -1;
+    bool Empty() const { return last < first; }
+};
+
+// Brings a window image up to date with the frame's rows without writing what it already holds.
+// `shown` is the other image of a pair (the one on screen) and spans[y] covers where the two
+// images' row y may differ (a whole row where that is unknown). For each row: finds where the
+// converted frame row differs from `shown`, writes `target` there and where spans[y] says, and
+// sets spans[y] to where the two images now differ, to a few pixels (a span may take in equal
+// pixels at its ends). Images have 4 * width pixel bytes a row, imageStride bytes apart.
+void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
+                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans);
+
+}  // namespace zelvik
