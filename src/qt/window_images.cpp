@@ -11,7 +11,8 @@
 
 namespace zelvik {
 
-void WindowImages::SetImages(std::uint8_t* first, std::uint8_t* second, int width, int height)
+void WindowImages::SetImages(std::uint8_t* first, std::uint8_t* second, int width, int height,
+                             ConvertVariant variant)
 {
     const bool none = first == nullptr || second == nullptr || width <= 0 || height <= 0;
     images_[0] = none ? nullptr : first;
@@ -22,7 +23,7 @@ void WindowImages::SetImages(std::uint8_t* first, std::uint8_t* second, int widt
     done_.assign(static_cast<std::size_t>(height_), 0);
     doneRows_.store(0, std::memory_order_relaxed);
     frame_ = nullptr;
-    variant_ = BestConvertVariant();
+    variant_ = variant;
 }
 
 void WindowImages::Begin(int index, const Frame& frame)

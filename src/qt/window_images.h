@@ -24,8 +24,10 @@ class WorkerPool;
 class WindowImages final : public FrameRowSink {
 public:
     // Memory for two width x height images of 4 * width bytes a row, owned by the caller. Their
-    // contents count as unknown: the first fills write every pixel. Allocates.
-    void SetImages(std::uint8_t* first, std::uint8_t* second, int width, int height);
+    // contents count as unknown: the first fills write every pixel. Allocates. Tests name the
+    // conversion's variant; it must be one that runs.
+    void SetImages(std::uint8_t* first, std::uint8_t* second, int width, int height,
+                   ConvertVariant variant = BestConvertVariant());
     int Width() const { return width_; }
     int Height() const { return height_; }
     std::ptrdiff_t Stride() const { return std::ptrdiff_t{4} * width_; }

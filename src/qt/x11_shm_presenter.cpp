@@ -192,14 +192,19 @@ bool X11ShmPresenter::Present(const Frame& frame, int clientWidth, int clientHei
     const int width = std::max(frame.Width(), 0);
     const int height = std::max(frame.Height(), 0);
     rowsPutLast_ = 0;
-    if (clientWidth != clientWidth_ || clientHeight != clientHeight_) wholeWindow_ = true;
+    // A new client or frame size leaves pixels the changed rows would not reach.
+    if (clientWidth != clientWidth_ || clientHeight != clientHeight_ || width != frameWidth_ || height != frameHeight_)
+        wholeWindow_ = true;
+    if (width > 0 && height > 0 &&
+        (begun_ < 0 || begunFor_ != &frame || images_.Width() != width || images_.Height() != height) &&
+        BeginRows(frame) == nullptr)
+        return false;
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
+    frameWidth_ = width;
+    frameHeight_ = height;
     const bool whole = wholeWindow_;
     if (width > 0 && height > 0) {
-        if (begun_ < 0 || begunFor_ != &frame || images_.Width() != width || images_.Height() != height) {
-            if (BeginRows(frame) == nullptr) return false;
-        }
         images_.Finish(pool);
         Segment& segment = segments_[begun_];
         if (whole) {

@@ -73,8 +73,10 @@ private:
     int begun_ = -1;           // the image BeginRows got ready, until it is presented
     const Frame* begunFor_ = nullptr;
     bool wholeWindow_ = true;  // the window's pixels are not those of the image shown
-    int clientWidth_ = 0;
+    int clientWidth_ = 0;  // the sizes of the last present
     int clientHeight_ = 0;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
     int rowsPutLast_ = 0;
 };
 

@@ -46,8 +46,10 @@ start_x() {
     export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -p "$HOME"
     mkdir -m 0700 "$XDG_RUNTIME_DIR"
-    # E2E_SCREEN: the screen size and depth (benchmarks measure big screens).
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+    # E2E_SCREEN: the screen size and depth (benchmarks measure big screens); E2E_XVFB_ARGS: more
+    # options for the server (such as -extension MIT-SHM).
+    # shellcheck disable=SC2086  # (the options are words)
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset ${E2E_XVFB_ARGS:-} 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
     E2E_PIDS+=($!)
     wait_for 20 "Xvfb" test -s "$E2E_TMP/display"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
