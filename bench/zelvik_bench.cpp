@@ -23,6 +23,7 @@
 #include <QPainter>
 
 #include "qt/frame_presenter.h"
+#include "qt/window_images.h"
 #endif
 
 namespace zelvik {
@@ -209,10 +210,64 @@ void Present(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 
+// The window's pair of 32-bit images as the X11 window fills them (x11_shm_presenter.h), in the
+// process's own memory and without the server: the blur hands each band's rows over as it
+// finishes them, the present fills what is left.
+class WindowImagesInTurns {
+public:
+    WindowImagesInTurns(VirtualHost& host, WorkerPool& pool) : pool_(pool)
+    {
+        const Frame& frame = host.Form().State.FrameBitmap;
+        const std::size_t bytes = std::size_t{4} * frame.Width() * frame.Height();
+        first_.assign(bytes, 0);
+        second_.assign(bytes, 0);
+        images_.SetImages(first_.data(), second_.data(), frame.Width(), frame.Height());
+        host.SetRowSinks([this](const Frame& shown) -> FrameRowSink* {
+            Begin(shown);
+            return &images_;
+        });
+        host.SetPresentObserver([this](const Frame& shown) {
+            if (!begun_) Begin(shown);
+            images_.Finish(pool_);
+            shown_ = 1 - shown_;
+            begun_ = false;
+        });
+    }
+
+private:
+    void Begin(const Frame& frame)
+    {
+        images_.Begin(1 - shown_, frame);
+        begun_ = true;
+    }
+
+    WorkerPool& pool_;
+    std::vector<std::uint8_t> first_, second_;
+    WindowImages images_;
+    int shown_ = 1;
+    bool begun_ = false;
+};
+
 // One whole frame step as the app runs it at the top rate with every whole-frame effect: blur,
-// wet "&high", "&Crazy" motion and the conversion into the window's 32-bit backing image, on the
-// form's pool.
+// wet "&high", "&Crazy" motion and the frame's rows into the window's 32-bit image as on X11, on
+// the form's pool.
 void TickAll(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
+    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host->Click(item);
+    WindowImagesInTurns window(*host, form.Workers);
+    for (auto _ : state) {
+        form.Timer1Timer();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// The same with Qt's backing store, where the X server has no MIT-SHM: the frame converted into
+// the window's 32-bit backing image at the present.
+void TickAllBackingStore(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
@@ -256,6 +311,7 @@ BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT
 BENCHMARK(Present)->Name("Present")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(TickAll)->Name("TickAll")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(TickAllBackingStore)->Name("TickAllBackingStore")->Apply(SizesUpTo8K)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
 
