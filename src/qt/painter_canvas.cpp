@@ -2,8 +2,6 @@
 // painter_canvas.cpp - Canvas calls mapped onto whole pixels of a QPainter.
 #include "qt/painter_canvas.h"
 
-#include <cstdlib>
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,61 +39,9 @@ PainterCanvas::~PainterCanvas()
     painter_.restore();
 }
 
-void PainterCanvas::Fill(const QRect& area, const QColor& colour)
+void PainterCanvas::Fill(const ItemRect& area, Colour colour)
 {
-    if (!area.isEmpty()) painter_.fillRect(area, colour);
-}
-
-void PainterCanvas::PenDot(int x, int y)
-{
-    const int back = (penWidth_ - 1) / 2;
-    Fill(QRect(x - back, y - back, penWidth_, penWidth_), pen_);
-}
-
-void PainterCanvas::LineTo(int x, int y)
-{
-    const QPoint from = position_;
-    position_ = QPoint(x, y);
-    int x0 = from.x(), y0 = from.y();
-    if (penWidth_ == 1 && (y0 == y || x0 == x)) {
-        // Straight runs in one fill: the end point is the far edge of the run, so it stays unpainted.
-        if (y0 == y) Fill(x > x0 ? Area(x0, y, x, y + 1) : Area(x + 1, y, x0 + 1, y + 1), pen_);
-        else Fill(y > y0 ? Area(x, y0, x + 1, y) : Area(x, y + 1, x + 1, y0 + 1), pen_);
-        return;
-    }
-    // Bresenham, stopping before the end point.
-    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-    int error = dx + dy;
-    while (x0 != x || y0 != y) {
-        PenDot(x0, y0);
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x0 += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y0 += sy;
-        }
-    }
-}
-
-void PainterCanvas::Rectangle(const ItemRect& bounds)
-{
-    const QRect outer = Area(bounds.left, bounds.top, bounds.right, bounds.bottom);
-    if (outer.isEmpty()) return;
-    const int w = penWidth_;
-    const QRect inner = Area(bounds.left + w, bounds.top + w, bounds.right - w, bounds.bottom - w);
-    if (brushStyle_ == BrushStyle::Solid) Fill(inner, brush_);
-    if (inner.isEmpty()) {
-        Fill(outer, pen_);
-        return;
-    }
-    Fill(Area(bounds.left, bounds.top, bounds.right, bounds.top + w), pen_);
-    Fill(Area(bounds.left, bounds.bottom - w, bounds.right, bounds.bottom), pen_);
-    Fill(Area(bounds.left, bounds.top + w, bounds.left + w, bounds.bottom - w), pen_);
-    Fill(Area(bounds.right - w, bounds.top + w, bounds.right, bounds.bottom - w), pen_);
+    painter_.fillRect(Area(area.left, area.top, area.right, area.bottom), ToQColor(colour));
 }
 
 void PainterCanvas::Ellipse(const ItemRect& bounds)
@@ -103,7 +49,7 @@ void PainterCanvas::Ellipse(const ItemRect& bounds)
     if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
     // An aliased fill covers the pixels whose centres lie inside the path, so an ellipse through
     // the rectangle's outer edges stays within columns left..right - 1 and rows top..bottom - 1.
-    const int w = penWidth_;
+    const int w = PenWidth();
     QPainterPath outer;
     outer.addEllipse(QRectF(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top));
     QPainterPath inner;
@@ -111,13 +57,8 @@ void PainterCanvas::Ellipse(const ItemRect& bounds)
     const double innerHeight = bounds.bottom - bounds.top - 2.0 * w;
     if (innerWidth > 0 && innerHeight > 0)
         inner.addEllipse(QRectF(bounds.left + w, bounds.top + w, innerWidth, innerHeight));
-    if (brushStyle_ == BrushStyle::Solid) painter_.fillPath(inner, brush_);
-    painter_.fillPath(outer.subtracted(inner), pen_);
-}
-
-void PainterCanvas::FillRect(const ItemRect& area)
-{
-    Fill(Area(area.left, area.top, area.right, area.bottom), brush_);
+    if (BrushIsSolid()) painter_.fillPath(inner, ToQColor(BrushColour()));
+    painter_.fillPath(outer.subtracted(inner), ToQColor(PenColour()));
 }
 
 int PainterCanvas::TextWidth(const std::string& text)
@@ -133,8 +74,8 @@ void PainterCanvas::TextOut(int x, int y, const std::string& text, const ItemRec
     const QFontMetrics metrics(font_, painter_.device());
     painter_.save();
     painter_.setClipRect(clipArea, Qt::IntersectClip);
-    if (brushStyle_ == BrushStyle::Solid)
-        Fill(QRect(x, y, metrics.horizontalAdvance(shown), metrics.height()), brush_);
+    if (BrushIsSolid())
+        FillArea(x, y, x + metrics.horizontalAdvance(shown), y + metrics.height(), BrushColour());
     painter_.setFont(font_);
     painter_.setPen(fontColour_);
     painter_.drawText(QPoint(x, y + metrics.ascent()), shown);

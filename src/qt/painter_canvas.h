@@ -9,9 +9,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPoint>
 
-#include "menu/canvas.h"
+#include "menu/pixel_canvas.h"
 
 class QPainter;
 class QRect;
@@ -20,7 +19,7 @@ namespace zelvik {
 
 QColor ToQColor(Colour colour);
 
-class PainterCanvas final : public Canvas {
+class PainterCanvas final : public PixelCanvas {
 public:
     // Starts with the font in regular weight, a solid black pen 1 pixel wide, a solid white brush
     // and black text. Saves the painter's state and restores it when done.
@@ -29,16 +28,8 @@ public:
     PainterCanvas(const PainterCanvas&) = delete;
     PainterCanvas& operator=(const PainterCanvas&) = delete;
 
-    void SetPenColour(Colour colour) override { pen_ = ToQColor(colour); }
-    void SetPenWidth(int width) override { penWidth_ = width < 1 ? 1 : width; }
-    void MoveTo(int x, int y) override { position_ = QPoint(x, y); }
-    void LineTo(int x, int y) override;
 
-    void SetBrushColour(Colour colour) override { brush_ = ToQColor(colour); }
-    void SetBrushStyle(BrushStyle style) override { brushStyle_ = style; }
-    void Rectangle(const ItemRect& bounds) override;
     void Ellipse(const ItemRect& bounds) override;
-    void FillRect(const ItemRect& area) override;
 
     void SetFontColour(Colour colour) override { fontColour_ = ToQColor(colour); }
     void SetBold(bool bold) override { font_.setBold(bold); }
@@ -46,17 +37,11 @@ public:
     void TextOut(int x, int y, const std::string& text, const ItemRect& clip) override;
 
 private:
-    void Fill(const QRect& area, const QColor& colour);
-    void PenDot(int x, int y);  // one pixel of a line, widened to a square for wider pens
+    void Fill(const ItemRect& area, Colour colour) override;
 
     QPainter& painter_;
     QFont font_;
-    QColor pen_{0, 0, 0};
-    int penWidth_ = 1;
-    QColor brush_{255, 255, 255};
-    BrushStyle brushStyle_ = BrushStyle::Solid;
     QColor fontColour_{0, 0, 0};
-    QPoint position_;
 };
 
 }  // namespace zelvik
