@@ -201,17 +201,26 @@ void BlurPooled(KernelVariant variant, WorkerPool& pool, FrameView frame, int bp
     BlurInteriorPooledWith(variant, pool, frame, bpp, maxThreads);
 }
 
+// Every kernel variant, pixel size and pooled frame size on one pool, each with its own trace.
+template <class Check>
+void ForEachPooledCase(WorkerPool& pool, Check check)
+{
+    for (KernelVariant variant : RunnableVariants())
+        for (int bpp = 1; bpp <= 4; ++bpp)
+            for (Size size : kPooledSizes) {
+                SCOPED_TRACE(testing::Message() << pool.ThreadCount() << " threads, variant " << static_cast<int>(variant)
+                                                << ", " << size.width << "x" << size.height << ", bpp " << bpp);
+                check(variant, size, bpp);
+            }
+}
+
 void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
 {
     for (int threads : PoolThreadCounts()) {
         WorkerPool pool(threads);
-        for (KernelVariant variant : RunnableVariants())
-            for (int bpp = 1; bpp <= 4; ++bpp)
-                for (Size size : kPooledSizes) {
-                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant) << ", "
-                                                    << size.width << "x" << size.height << ", bpp " << bpp);
-                    ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp);
-                }
+        ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
+            ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp);
+        });
     }
 }
 
@@ -307,13 +316,9 @@ TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
 {
     for (int threads : PoolThreadCounts()) {
         WorkerPool pool(threads);
-        for (KernelVariant variant : RunnableVariants())
-            for (int bpp = 1; bpp <= 4; ++bpp)
-                for (Size size : kPooledSizes) {
-                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant) << ", "
-                                                    << size.width << "x" << size.height << ", bpp " << bpp);
-                    ExpectRowsHandedOnFinal(pool, variant, size, bpp, false);
-                }
+        ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
+            ExpectRowsHandedOnFinal(pool, variant, size, bpp, false);
+        });
         for (Size size : {Size{160, 160}, Size{1283, 611}, Size{3840, 2160}}) {
             SCOPED_TRACE(testing::Message() << threads << " threads, chosen path, " << size.width << "x" << size.height);
             ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true);
