@@ -92,20 +92,24 @@ inline void CopyPadded(std::uint8_t* copy, int size, int lead, const std::uint8_
 
 // The band's own rows are final: their edge pixels are painted before the band below may read
 // the last row to its end, and they are handed on once that band need no longer wait for them.
+// The last band of a frame sweeps over the rows it overlaps (storing their values unchanged), so
+// the band before it holds those rows back (`heldBack`) and the last band hands them on itself.
 template <class Kernel, int Bpp>
-void FinishBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished)
+void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* link, const FinishedRows* finished)
 {
     if (finished != nullptr) PaintRowEdges(frame, Bpp, y0 + frozen, Kernel::kRows - frozen, finished->edge);
     if (link != nullptr) link->PublishComplete();
-    if (finished != nullptr) finished->done(finished->context, y0 + frozen, Kernel::kRows - frozen);
+    if (finished != nullptr) finished->done(finished->context, y0, Kernel::kRows - heldBack);
 }
 
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
 // are finished already (the last band of a frame overlaps the one before it): their lanes keep
 // their values and only feed the rows under them. In a pooled pass `link` paces the band behind the
-// one above it; the head and the tail read rows ahead of the sweep, so they wait for more.
+// one above it; the head and the tail read rows ahead of the sweep, so they wait for more. The
+// band's last `heldBack` rows are not handed on (the last band overlaps them).
 template <class Kernel, int Bpp>
-void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished = nullptr)
+void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished = nullptr,
+              int heldBack = 0)
 {
     constexpr int kRows = Kernel::kRows;
     constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
@@ -124,7 +128,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
     if (link != nullptr && (chunks == 0 || frozen > 0)) link->WaitAboveComplete();  // whole rows of the band above
     if (chunks == 0) {
         for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
-        FinishBand<Kernel, Bpp>(frame, y0, frozen, link, finished);
+        FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished);
         return;
     }
     {
@@ -195,7 +199,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
-    FinishBand<Kernel, Bpp>(frame, y0, frozen, link, finished);
+    FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished);
 }
 
 // Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
@@ -224,17 +228,17 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const Fi
     const int last = frame.height - 2;
     const int whole = last / kRows;  // bands from row 1; a shorter rest makes one more, overlapping
     const int bands = whole + (whole * kRows < last ? 1 : 0);
+    const int lastFirst = last - (kRows - 1);                            // the overlapping band's first row
+    const int overlap = bands > whole ? 1 + kRows * whole - lastFirst : 0;  // rows it shares with the band above
     BandRing ring;
     pool.Run(
         bands,
         [&](int band) {
             BandLink link(ring, band);
-            if (band < whole) {
-                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link, finished);
-            } else {
-                const int y0 = last - (kRows - 1);
-                BlurBand<Kernel, Bpp>(frame, y0, 1 + kRows * whole - y0, &link, finished);
-            }
+            if (band < whole)
+                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link, finished, band == whole - 1 ? overlap : 0);
+            else
+                BlurBand<Kernel, Bpp>(frame, lastFirst, overlap, &link, finished);
         },
         maxThreads);
 }
