@@ -11,4 +11,4 @@ cd "$here"
 if [[ ! -f node_modules/playwright-core/package.json ]]; then
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 fi
-ZELVIK_SITE="$site" exec node --test --test-reporter=spec "$here/$2"
+ZELVIK_SITE="$site" exec node --test --test-reporter=tap "$here/$2"
