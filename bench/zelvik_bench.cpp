@@ -80,7 +80,7 @@ void Memcpy(benchmark::State& state)
 
 int DefaultThreads()
 {
-    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads());
+    return DefaultPoolThreads();
 }
 
 void Blur(benchmark::State& state)

@@ -66,7 +66,7 @@ void TForm1::FormCreate(std::uint32_t millisecondsSinceMidnightUtc)
     State.MoveStep = 2;
     State.BackColor = 0;
     State.DripRepeat = 0;
-    State.BrushShape = 0;
+    State.BrushShape = kBrushDot;
     State.WipeRow = 0;
     State.WetOn = false;
     State.TargetX = State.PenX;  // the pen is not centred yet: the target starts where it stands

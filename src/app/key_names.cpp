@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "app/ascii_case.h"
 #include "app/shift_state.h"
 
 namespace zelvik {
@@ -23,19 +24,6 @@ constexpr NamedKey kNamedKeys[] = {
 };
 constexpr int kFunctionKeys = 24;
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string KeyName(std::uint16_t key)
@@ -50,13 +38,13 @@ std::string KeyName(std::uint16_t key)
 std::optional<std::uint16_t> KeyOfName(std::string_view name)
 {
     if (name.size() == 1) {
-        const char c = Upper(name[0]);
+        const char c = UpperAscii(name[0]);
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return static_cast<std::uint16_t>(c);
         return std::nullopt;
     }
     for (const NamedKey& named : kNamedKeys)
         if (EqualsIgnoringCase(name, named.name)) return named.key;
-    if (name.size() >= 2 && name.size() <= 3 && Upper(name[0]) == 'F' && name[1] != '0') {
+    if (name.size() >= 2 && name.size() <= 3 && UpperAscii(name[0]) == 'F' && name[1] != '0') {
         int number = 0;
         const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), number);
         if (error == std::errc{} && end == name.data() + name.size() && number >= 1 && number <= kFunctionKeys)

@@ -117,4 +117,9 @@ int AvailableThreads()
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
+int DefaultPoolThreads()
+{
+    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads());
+}
+
 }  // namespace zelvik

@@ -127,4 +127,8 @@ int PoolThreadCount(const char* setting, int availableThreads);
 // form's logic never asks.
 int AvailableThreads();
 
+// The pool size a host starts with: PoolThreadCount of the ZELVIK_THREADS environment variable and
+// the available threads.
+int DefaultPoolThreads();
+
 }  // namespace zelvik

@@ -153,13 +153,18 @@ void BlurInteriorPooledWith(KernelVariant variant, [[maybe_unused]] WorkerPool& 
 {
     switch (variant) {
 #ifdef ZELVIK_AVX2_KERNELS
-    case KernelVariant::Avx2: detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads, finished); return;
+    case KernelVariant::Avx2:
+        if (detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads, finished)) return;
+        break;
 #endif
 #ifdef ZELVIK_X86_KERNELS
-    case KernelVariant::Sse2: detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads, finished); return;
+    case KernelVariant::Sse2:
+        if (detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads, finished)) return;
+        break;
 #endif
-    default: BlurInteriorThenFinish(variant, frame, bpp, finished); return;  // one row after the other
+    default: break;  // one row after the other
     }
+    BlurInteriorThenFinish(variant, frame, bpp, finished);  // also frames shorter than a band
 }
 
 namespace {

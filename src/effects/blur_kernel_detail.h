@@ -8,10 +8,6 @@
 #include "app/frame.h"
 #include "effects/blur_kernel.h"
 
-namespace zelvik {
-class WorkerPool;
-}
-
 namespace zelvik::detail {
 
 // Blurs pixels first..last (inclusive) of one row, left to right; the left neighbour's new value is
@@ -73,14 +69,15 @@ inline void FinishRows(FrameView frame, int bpp, int first, int count, const Fin
 #define ZELVIK_X86_KERNELS 1
 void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
-void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
+// False when the frame is shorter than a band: nothing was done.
+bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
                             const FinishedRows* finished);
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #define ZELVIK_AVX2_KERNELS 1
 void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
-void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
+bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
                             const FinishedRows* finished);
 #endif
 

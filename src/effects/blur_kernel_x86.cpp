@@ -243,6 +243,21 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const Fi
         maxThreads);
 }
 
+// The pooled bands at `bpp` bytes a pixel. False when the frame has no band's worth of interior
+// rows (or no interior column): the caller blurs it on its own thread.
+template <class Kernel>
+bool BlurBandsPooledAt(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+{
+    if (frame.width <= 2 || frame.height - 2 < Kernel::kRows) return false;
+    switch (bpp) {
+    case 1: BlurBandsPooled<Kernel, 1>(pool, frame, maxThreads, finished); return true;
+    case 2: BlurBandsPooled<Kernel, 2>(pool, frame, maxThreads, finished); return true;
+    case 3: BlurBandsPooled<Kernel, 3>(pool, frame, maxThreads, finished); return true;
+    case 4: BlurBandsPooled<Kernel, 4>(pool, frame, maxThreads, finished); return true;
+    default: return true;
+    }
+}
+
 // ---------------------------------------------------------------- the parts both instruction sets use
 
 // The in-lane 16 x 16 byte transpose in four rounds of unpacks, done as two halves of four groups of
@@ -386,17 +401,6 @@ template <int Bpp>
 void BlurSse2(FrameView frame)
 {
     BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, 1), frame.height - 2);
-}
-
-template <int Bpp>
-void BlurSse2Pooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
-{
-    if (frame.height - 2 >= Sse2Kernel::kRows) {
-        BlurBandsPooled<Sse2Kernel, Bpp>(pool, frame, maxThreads, finished);
-        return;
-    }
-    BlurSse2<Bpp>(frame);
-    if (finished != nullptr) FinishRows(frame, Bpp, 1, frame.height - 2, *finished);
 }
 
 void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
@@ -573,17 +577,6 @@ void BlurAvx2(FrameView frame)
     BlurRows<Bpp>(frame, BlurBands<Sse2Kernel, Bpp>(frame, y), frame.height - 2);
 }
 
-template <int Bpp>
-void BlurAvx2Pooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
-{
-    if (frame.height - 2 >= Avx2Kernel::kRows) {
-        BlurBandsPooled<Avx2Kernel, Bpp>(pool, frame, maxThreads, finished);
-        return;
-    }
-    BlurAvx2<Bpp>(frame);
-    if (finished != nullptr) FinishRows(frame, Bpp, 1, frame.height - 2, *finished);
-}
-
 void HalveSpanAvx2(std::uint8_t* bytes, std::size_t count)
 {
     const __m256i mask = _mm256_set1_epi8(0x7F);
@@ -623,16 +616,9 @@ void HalveBytesAvx2(FrameView frame, int bpp)
     HalveFrame<HalveSpanAvx2>(frame, bpp);
 }
 
-void BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
 {
-    if (frame.height <= 2 || frame.width <= 2) return;
-    switch (bpp) {
-    case 1: BlurAvx2Pooled<1>(pool, frame, maxThreads, finished); return;
-    case 2: BlurAvx2Pooled<2>(pool, frame, maxThreads, finished); return;
-    case 3: BlurAvx2Pooled<3>(pool, frame, maxThreads, finished); return;
-    case 4: BlurAvx2Pooled<4>(pool, frame, maxThreads, finished); return;
-    default: return;
-    }
+    return BlurBandsPooledAt<Avx2Kernel>(pool, frame, bpp, maxThreads, finished);
 }
 
 #if defined(__clang__)
@@ -659,16 +645,9 @@ void HalveBytesSse2(FrameView frame, int bpp)
     HalveFrame<HalveSpanSse2>(frame, bpp);
 }
 
-void BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
 {
-    if (frame.height <= 2 || frame.width <= 2) return;
-    switch (bpp) {
-    case 1: BlurSse2Pooled<1>(pool, frame, maxThreads, finished); return;
-    case 2: BlurSse2Pooled<2>(pool, frame, maxThreads, finished); return;
-    case 3: BlurSse2Pooled<3>(pool, frame, maxThreads, finished); return;
-    case 4: BlurSse2Pooled<4>(pool, frame, maxThreads, finished); return;
-    default: return;
-    }
+    return BlurBandsPooledAt<Sse2Kernel>(pool, frame, bpp, maxThreads, finished);
 }
 
 }  // namespace zelvik::detail

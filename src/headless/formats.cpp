@@ -2,6 +2,8 @@
 // formats.cpp - the extension table of zelvik-render's output files.
 #include "headless/formats.h"
 
+#include "app/ascii_case.h"
+
 namespace zelvik::render {
 
 namespace {
@@ -15,13 +17,7 @@ constexpr FormatName kNames[] = {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
 {
-    if (text.size() < suffix.size()) return false;
-    const std::string_view end = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = end[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
-    }
-    return true;
+    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::uint32_t ClockSeed()
 {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
-    const auto day = static_cast<long long>(zelvik::render::kMillisecondsPerDay);
+    const auto day = static_cast<long long>(zelvik::kMillisecondsPerDay);
     return static_cast<std::uint32_t>(((ms % day) + day) % day);
 }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
         // The threads change how fast a picture comes, never a byte of it.
-        scenario.options.threads = zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), zelvik::AvailableThreads());
+        scenario.options.threads = zelvik::DefaultPoolThreads();
         struct sigaction action {};
         action.sa_handler = RequestStop;
         action.sa_flags = SA_RESTART;

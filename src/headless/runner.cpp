@@ -63,7 +63,7 @@ const Frame& Runner::Picture()
 {
     const Frame& frame = host_->Form().State.FrameBitmap;
     if (options_.scale == 1) return frame;
-    ScaleFrame(frame, options_.scale, kMaxFrameBytes, scaled_);
+    ScaleFrame(frame, options_.scale, kFrameByteLimit, scaled_);
     return scaled_;
 }
 

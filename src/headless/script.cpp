@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/ascii_case.h"
 #include "app/form.h"
 #include "app/key_names.h"
 #include "menu/item_path.h"
@@ -111,9 +112,9 @@ std::int64_t ParseSeconds(std::string_view word, std::int64_t hi, std::string_vi
 void CheckFrameFits(int width, int height)
 {
     const std::uint64_t bytes = Frame::BytesFor(width, height);
-    if (bytes > kMaxFrameBytes)
+    if (bytes > kFrameByteLimit)
         throw UsageError("a " + std::to_string(width) + "x" + std::to_string(height) + " frame needs " +
-                         std::to_string(bytes) + " bytes, more than the " + std::to_string(kMaxFrameBytes) +
+                         std::to_string(bytes) + " bytes, more than the " + std::to_string(kFrameByteLimit) +
                          " allowed");
 }
 
@@ -125,16 +126,6 @@ void ParseSize(std::string_view word, int& width, int& height)
     width = static_cast<int>(ParseNumber(word.substr(0, x), 0, kMaxSide, "width"));
     height = static_cast<int>(ParseNumber(word.substr(x + 1), 0, kMaxSide, "height"));
     CheckFrameFits(width, height);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // The format by the file name's extension (any case). An unknown one is left for the run to
@@ -335,11 +326,6 @@ std::string StepCommand(const Step& step)
     return command;
 }
 
-std::optional<std::uint16_t> ParseKeyName(std::string_view name)
-{
-    return KeyOfName(name);
-}
-
 std::string KeyComboText(std::uint16_t key, ShiftState shift)
 {
     std::string combo;
@@ -372,7 +358,7 @@ void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift
         key = static_cast<std::uint16_t>(ParseNumber(rest.substr(1), 0, 255, "virtual-key code"));
         return;
     }
-    const std::optional<std::uint16_t> named = ParseKeyName(rest);
+    const std::optional<std::uint16_t> named = KeyOfName(rest);
     if (!named) throw UsageError("unknown key " + Quoted(rest));
     key = *named;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/day_clock.h"
 #include "app/frame.h"
 #include "app/shift_state.h"
 #include "headless/formats.h"
@@ -29,8 +30,6 @@ public:
 };
 
 constexpr int kMaxSide = 32767;                            // per side, for --size, --screen and resize
-constexpr std::uint64_t kMaxFrameBytes = kFrameByteLimit;  // one frame (rows padded to 4 bytes)
-constexpr std::uint32_t kMillisecondsPerDay = 86400000;
 constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
@@ -97,7 +96,6 @@ Scenario ParseCommandLine(std::span<const std::string> args);
 std::string Usage();
 
 // Pieces the parser is built from, open for tests and later step kinds.
-std::optional<std::uint16_t> ParseKeyName(std::string_view name);
 void ParseKeyCombo(std::string_view combo, std::uint16_t& key, ShiftState& shift);  // throws UsageError (no label)
 // The other way round: "Shift+Ctrl+F2", "Esc", "#192"; ParseKeyCombo reads it back.
 std::string KeyComboText(std::uint16_t key, ShiftState shift);

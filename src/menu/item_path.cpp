@@ -5,19 +5,16 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/ascii_case.h"
+
 namespace zelvik {
 
 namespace {
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string LowerCase(std::string_view text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
     return lower;
 }
 
@@ -37,7 +34,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const std::size_t replace = diagonal + (Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1);
+            const std::size_t replace = diagonal + (LowerAscii(a[i - 1]) == LowerAscii(b[j - 1]) ? 0 : 1);
             row[j] = std::min({above + 1, row[j - 1] + 1, replace});
             diagonal = above;
         }
@@ -70,7 +67,7 @@ std::string CaptionSlug(std::string_view caption)
     const auto first = std::find_if_not(slug.begin(), slug.end(), blank);
     const auto last = std::find_if_not(slug.rbegin(), slug.rend(), blank).base();
     std::string trimmed = first < last ? std::string(first, last) : std::string();
-    for (char& c : trimmed) c = blank(c) ? '-' : Lower(c);
+    for (char& c : trimmed) c = blank(c) ? '-' : LowerAscii(c);
     return trimmed;
 }
 

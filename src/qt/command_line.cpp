@@ -5,11 +5,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/day_clock.h"
+
 namespace zelvik {
 
 namespace {
-
-constexpr std::uint32_t kMillisecondsPerDay = 86400000;
 
 // What QGuiApplication, QApplication and the xcb platform read from the command line.
 constexpr std::string_view kQtOptionsWithValue[] = {

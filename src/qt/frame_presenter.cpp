@@ -35,6 +35,14 @@ struct DirectTarget {
     QPoint offset;  // device position of frame pixel (0, 0)
 };
 
+// An opaque image drawn at full opacity in these modes replaces the pixels under it.
+bool ReplacesPixelsUnder(const QPainter& painter)
+{
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    return painter.opacity() == 1.0 &&
+           (mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source);
+}
+
 DirectTarget FindDirectTarget(QPainter& painter, const QRect& frameRect)
 {
     QPaintEngine* engine = painter.paintEngine();
@@ -51,10 +59,7 @@ DirectTarget FindDirectTarget(QPainter& painter, const QRect& frameRect)
     // image a painter is active on instead of sharing it), so bits() is the painter's memory.
     // Should the image be shared all the same, bits() would copy it away from the painter.
     if (!image->isDetached()) return {};
-    // An opaque image drawn at full opacity in these modes replaces the pixels under it.
-    if (painter.opacity() != 1.0) return {};
-    const QPainter::CompositionMode mode = painter.compositionMode();
-    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source) return {};
+    if (!ReplacesPixelsUnder(painter)) return {};
     // Whole device pixels only: on a scaled image the painter must have undone the scale.
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate) return {};
@@ -99,9 +104,7 @@ void FramePresenter::Paint(QPainter& painter, const Frame& frame, WorkerPool& po
     }
 
     // Blending modes and opacity are drawImage's business, on the frame itself.
-    const QPainter::CompositionMode mode = painter.compositionMode();
-    if (painter.opacity() != 1.0 ||
-        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)) {
+    if (!ReplacesPixelsUnder(painter)) {
         painter.drawImage(0, 0, QImage(frame.Bytes(), width, height, frame.Stride(), QImage::Format_BGR888));
         return;
     }

@@ -95,14 +95,11 @@ MainWindow::MainWindow()
 void MainWindow::Tick(TimerId id)
 {
     if (closed_) return;
-    if (!statsOn_ || id != TimerId::Timer1) {
-        form_.Guarded([&] { form_.TimerTick(id); });
-        return;
-    }
+    const bool timed = statsOn_ && id == TimerId::Timer1;
     QElapsedTimer step;
-    step.start();
+    if (timed) step.start();
     form_.Guarded([&] { form_.TimerTick(id); });
-    stats_.AddTick(static_cast<double>(step.nsecsElapsed()) * 1e-6);
+    if (timed) stats_.AddTick(static_cast<double>(step.nsecsElapsed()) * 1e-6);
 }
 
 void MainWindow::EnableStats()

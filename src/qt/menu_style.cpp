@@ -14,12 +14,12 @@
 namespace zelvik {
 namespace {
 
-// The form's item an option of one of the item menus stands for; null for any other widget.
-MenuItem* FormItemOf(const QStyleOption* option, const QWidget* widget)
+// The form's item a menu item's option of one of the item menus stands for; null for any other
+// widget or option.
+MenuItem* FormItemOf(const QStyleOptionMenuItem* option, const QWidget* widget)
 {
     const auto* menu = qobject_cast<const ItemMenu*>(widget);
-    const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    return menu != nullptr && menuOption != nullptr ? menu->ItemOfOption(*menuOption) : nullptr;
+    return menu != nullptr && option != nullptr ? menu->ItemOfOption(*option) : nullptr;
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
                             const QWidget* widget) const
 {
     const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    MenuItem* item = element == CE_MenuItem ? FormItemOf(option, widget) : nullptr;
-    if (menuOption == nullptr || item == nullptr || !item->OwnerDrawn) {
+    MenuItem* item = element == CE_MenuItem ? FormItemOf(menuOption, widget) : nullptr;
+    if (item == nullptr || !item->OwnerDrawn) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
@@ -56,14 +56,14 @@ QSize MenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                   const QWidget* widget) const
 {
     QSize standard = QProxyStyle::sizeFromContents(type, option, size, widget);
-    MenuItem* item = type == CT_MenuItem ? FormItemOf(option, widget) : nullptr;
+    const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    MenuItem* item = type == CT_MenuItem ? FormItemOf(menuOption, widget) : nullptr;
     if (item == nullptr || !item->Widened) return standard;
     int width = standard.width();
     int height = standard.height();
     QImage scratch(1, 1, QImage::Format_RGB32);  // the measure handler is given a surface it may measure on
     QPainter painter(&scratch);
-    const auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    PainterCanvas canvas(painter, menuOption != nullptr ? menuOption->font : widget->font());
+    PainterCanvas canvas(painter, menuOption->font);
     form_.Guarded([&] { form_.exit1MeasureItem(*item, canvas, width, height); });
     return QSize(width, height);
 }

@@ -13,7 +13,6 @@
 #include "menu/pixel_canvas.h"
 
 class QPainter;
-class QRect;
 
 namespace zelvik {
 
@@ -27,7 +26,6 @@ public:
     ~PainterCanvas() override;
     PainterCanvas(const PainterCanvas&) = delete;
     PainterCanvas& operator=(const PainterCanvas&) = delete;
-
 
     void Ellipse(const ItemRect& bounds) override;
 

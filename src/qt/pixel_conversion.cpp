@@ -17,11 +17,40 @@ namespace zelvik {
 
 namespace {
 
+// The window's word of one frame pixel (blue, green, red bytes): 0xFFRRGGBB.
+inline std::uint32_t PixelWord(const std::uint8_t* p)
+{
+    return 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+
+#ifdef ZELVIK_X86_CONVERT
+
+// The words of the four pixels in bytes 0..11 of a 16-byte load at p.
+__attribute__((target("ssse3"))) inline __m128i WordsOf4(const std::uint8_t* p)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), spread), alpha);
+}
+
+// The words of the eight pixels in bytes 0..23 of a 32-byte load at p: its words 3..6 moved to the
+// upper half, then the same shuffle in both halves.
+__attribute__((target("avx2"))) inline __m256i WordsOf8(const std::uint8_t* p)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha);
+}
+
+#endif
+
 void ConvertRowPortable(const std::uint8_t* source, std::uint8_t* destination, int first, int width)
 {
     for (int x = first; x < width; ++x) {
-        const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
-        const std::uint32_t pixel = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        const std::uint32_t pixel = PixelWord(source + std::ptrdiff_t{3} * x);
         std::memcpy(destination + std::ptrdiff_t{4} * x, &pixel, 4);
     }
 }
@@ -45,8 +74,6 @@ template <bool kStream>
 __attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* source, std::uint8_t* destination,
                                                      int width)
 {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
     const bool stream = kStream && reinterpret_cast<std::uintptr_t>(destination) % 4 == 0;
     const auto store = [stream](__m128i* at, __m128i v) {
@@ -59,27 +86,17 @@ __attribute__((target("ssse3"))) void ConvertRowSsse3(const std::uint8_t* source
     for (; std::ptrdiff_t{3} * x + 36 + 16 <= bytes; x += 16) {
         const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
         __m128i* q = reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x);
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * k));
-            store(q + k, _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
-        }
+        for (int k = 0; k < 4; ++k) store(q + k, WordsOf4(p + 12 * k));
     }
-    for (; std::ptrdiff_t{3} * x + 16 <= bytes; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + std::ptrdiff_t{3} * x));
-        store(reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x),
-              _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
-    }
+    for (; std::ptrdiff_t{3} * x + 16 <= bytes; x += 4)
+        store(reinterpret_cast<__m128i*>(destination + std::ptrdiff_t{4} * x), WordsOf4(source + std::ptrdiff_t{3} * x));
     ConvertRowPortable(source, destination, x, width);
 }
 
-// Eight pixels: one 32-byte load, its words 3..6 moved to the upper half, then the same shuffle in both halves.
+// Eight pixels a load.
 template <bool kStream>
 __attribute__((target("avx2"))) void ConvertRowAvx2(const std::uint8_t* source, std::uint8_t* destination, int width)
 {
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
     const bool stream = kStream && reinterpret_cast<std::uintptr_t>(destination) % 4 == 0;
     const auto store = [stream](__m256i* at, __m256i v) __attribute__((target("avx2"))) {
@@ -91,16 +108,10 @@ __attribute__((target("avx2"))) void ConvertRowAvx2(const std::uint8_t* source, 
     for (; std::ptrdiff_t{3} * x + 72 + 32 <= bytes; x += 32) {
         const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
         __m256i* q = reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x);
-        for (int k = 0; k < 4; ++k) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 24 * k));
-            store(q + k, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
-        }
+        for (int k = 0; k < 4; ++k) store(q + k, WordsOf8(p + 24 * k));
     }
-    for (; std::ptrdiff_t{3} * x + 32 <= bytes; x += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + std::ptrdiff_t{3} * x));
-        store(reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x),
-              _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha));
-    }
+    for (; std::ptrdiff_t{3} * x + 32 <= bytes; x += 8)
+        store(reinterpret_cast<__m256i*>(destination + std::ptrdiff_t{4} * x), WordsOf8(source + std::ptrdiff_t{3} * x));
     ConvertRowPortable(source, destination, x, width);
 }
 
@@ -167,8 +178,7 @@ void NoteDifferingPortable(PixelSpan& span, const std::uint8_t* source, const st
                            int width)
 {
     for (int x = first; x < width; ++x) {
-        const std::uint8_t* p = source + std::ptrdiff_t{3} * x;
-        const std::uint32_t pixel = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        const std::uint32_t pixel = PixelWord(source + std::ptrdiff_t{3} * x);
         std::uint32_t word;
         std::memcpy(&word, shown + std::ptrdiff_t{4} * x, 4);
         if (word != pixel) Note(span, x, x);
@@ -180,15 +190,12 @@ void NoteDifferingPortable(PixelSpan& span, const std::uint8_t* source, const st
 __attribute__((target("ssse3"))) PixelSpan DifferingPixelsSsse3(const std::uint8_t* source,
                                                                 const std::uint8_t* shown, int width)
 {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
     PixelSpan span;
     int x = 0;
     for (; std::ptrdiff_t{3} * x + 16 <= bytes; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + std::ptrdiff_t{3} * x));
         const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + std::ptrdiff_t{4} * x));
-        const __m128i same = _mm_cmpeq_epi32(_mm_or_si128(_mm_shuffle_epi8(v, spread), alpha), old);
+        const __m128i same = _mm_cmpeq_epi32(WordsOf4(source + std::ptrdiff_t{3} * x), old);
         if (_mm_movemask_epi8(same) != 0xFFFF) Note(span, x, x + 3);
     }
     NoteDifferingPortable(span, source, shown, x, width);
@@ -199,16 +206,10 @@ __attribute__((target("ssse3"))) PixelSpan DifferingPixelsSsse3(const std::uint8
 __attribute__((target("avx2"))) PixelSpan DifferingPixelsAvx2(const std::uint8_t* source,
                                                                const std::uint8_t* shown, int width)
 {
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const std::ptrdiff_t bytes = std::ptrdiff_t{3} * width;
     const auto same = [&](int x) __attribute__((target("avx2"))) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + std::ptrdiff_t{3} * x));
         const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + std::ptrdiff_t{4} * x));
-        const __m256i words = _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, halves), spread), alpha);
-        return _mm256_cmpeq_epi32(words, old);
+        return _mm256_cmpeq_epi32(WordsOf8(source + std::ptrdiff_t{3} * x), old);
     };
     PixelSpan span;
     int x = 0;

@@ -63,8 +63,7 @@ void WindowImages::Finish(WorkerPool& pool)
             y = end;
         }
     });
-    std::fill(done_.begin(), done_.end(), std::uint8_t{1});
-    doneRows_.store(height_, std::memory_order_relaxed);
+    doneRows_.store(height_, std::memory_order_relaxed);  // a second Finish has nothing to fill
 }
 
 void WindowImages::Fill(int first, int count)

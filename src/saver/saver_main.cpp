@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/day_clock.h"
 #include "app/worker_pool.h"
 #include "saver/saver_options.h"
 #include "saver/x11_host.h"
@@ -26,7 +27,7 @@ std::uint32_t MillisecondsSinceMidnightUtc()
 {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<std::uint32_t>(ms % 86400000);
+    return static_cast<std::uint32_t>(ms % zelvik::kMillisecondsPerDay);
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
 
     try {
         X11Host host(options);
-        host.Form().Workers.SetThreadCount(PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads()));
+        host.Form().Workers.SetThreadCount(DefaultPoolThreads());
         host.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()), options.settings);
         return host.Run(stopRequested);
     } catch (const std::exception& error) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/day_clock.h"
+
 #include "app/form.h"
 
 namespace zelvik {
@@ -77,7 +79,7 @@ std::optional<Number> WholeNumber(std::string_view text, int base)
 std::uint32_t ParseSeed(const std::string& text)
 {
     const std::optional<std::uint32_t> value = WholeNumber<std::uint32_t>(text, 10);
-    if (!value || *value > 86399999)
+    if (!value || *value >= kMillisecondsPerDay)
         throw std::invalid_argument("--seed wants milliseconds since midnight, 0..86399999, not '" + text + "'");
     return *value;
 }

@@ -13,12 +13,18 @@ E2E_PIDS=()
 APP_PID=""
 WIN=""
 
-e2e_cleanup() {
+# Ends what the test started, the last started first.
+stop_started() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         kill "${E2E_PIDS[i]}" 2>/dev/null || true
         wait "${E2E_PIDS[i]}" 2>/dev/null || true
     done
+    E2E_PIDS=()
+}
+
+e2e_cleanup() {
+    stop_started
     # E2E_KEEP_SHOTS=DIR keeps the screenshots for a look.
     [[ -n "${E2E_KEEP_SHOTS:-}" ]] && mkdir -p "$E2E_KEEP_SHOTS" && cp "$E2E_TMP"/*.png "$E2E_KEEP_SHOTS"/ 2>/dev/null
     rm -rf "$E2E_TMP"

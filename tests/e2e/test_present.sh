@@ -17,12 +17,7 @@ run() {
 
 # Ends the X server and the window manager started so far.
 stop_x() {
-    local i
-    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${E2E_PIDS[i]}" 2>/dev/null || true
-        wait "${E2E_PIDS[i]}" 2>/dev/null || true
-    done
-    E2E_PIDS=()
+    stop_started
     rm -rf "$XDG_RUNTIME_DIR" "$E2E_TMP/display"
 }
 

@@ -89,7 +89,7 @@ std::uint64_t Mix(std::uint64_t seed, std::uint64_t index)
 
 std::uint32_t FormSeed(std::uint64_t runSeed)
 {
-    return static_cast<std::uint32_t>(runSeed % render::kMillisecondsPerDay);
+    return static_cast<std::uint32_t>(runSeed % kMillisecondsPerDay);
 }
 
 // Steps back from their text, through zelvik-render's own parser: what is printed is what replays.

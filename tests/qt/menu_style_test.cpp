@@ -143,7 +143,7 @@ TEST_F(FormMenu, EachOptionIsPaintedInTheLookOfItsOwnItem)
 
 TEST_F(FormMenu, BrushPicturesKeepTheirPixelsWithTheFrameColourLeftOut)
 {
-    for (int shape = 0; shape < 4; ++shape) {
+    for (int shape = kBrushDot; shape <= kBrushBar; ++shape) {
         const BrushPicture& picture = BrushPictureFor(shape);
         const QImage image = PixmapOf(picture).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(picture.width, picture.height));

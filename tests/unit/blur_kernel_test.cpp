@@ -363,8 +363,9 @@ TEST(BlurKernel, TheChosenPassesAllocateNothing)
     WorkerPool pool(4);  // started before counting: a pass only wakes it
     allocationCount = 0;
     countingAllocations = true;
-    BlurInteriorPooled(pool, frame.View(), 3);
-    HalveBytesPooled(pool, frame.View(), 3);
+    // The entry points that split the frame whatever its size (the app's skip small frames).
+    BlurInteriorPooledWith(BestKernelVariant(), pool, frame.View(), 3, pool.ThreadCount(), nullptr);
+    HalveBytesPooledWith(BestKernelVariant(), pool, frame.View(), 3, pool.ThreadCount());
     countingAllocations = false;
     EXPECT_EQ(allocationCount, 0);
 }

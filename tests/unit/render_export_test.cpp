@@ -24,6 +24,8 @@ namespace zelvik::render {
 namespace {
 
 using testing::ReadAll;
+using testing::Rgb;
+using testing::RgbOf;
 using testing::Render;
 using testing::RenderShell;
 using testing::Result;
@@ -199,21 +201,6 @@ TEST(RenderExport, PngTextsArePlainAsciiOrUtf8)
 }
 
 // --- record
-
-// The picture of a frame as R, G, B bytes row by row.
-using Rgb = std::vector<std::uint8_t>;
-
-Rgb RgbOf(const Frame& frame)
-{
-    Rgb rgb;
-    for (int y = 0; y < frame.Height(); ++y)
-        for (int x = 0; x < frame.Width(); ++x) {
-            const Colour colour = frame.ReadPixel(x, y);
-            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8),
-                                   static_cast<std::uint8_t>(colour >> 16)});
-        }
-    return rgb;
-}
 
 struct Animation {
     int width = 0;

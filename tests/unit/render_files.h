@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
-// render_files.h - test helpers for zelvik-render's files: a temporary folder and a run of the binary.
+// render_files.h - test helpers for zelvik-render's files: a temporary folder, a run of the binary
+// and a frame's picture as bytes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "app/frame.h"
 
 namespace zelvik::render::testing {
 
@@ -74,6 +78,21 @@ inline Result Render(const TempFolder& folder, const std::vector<std::string>& a
     std::string arguments;
     for (const std::string& arg : args) arguments += " '" + arg + "'";
     return RenderShell(folder, arguments);
+}
+
+// The picture of a frame as R, G, B bytes row by row, no padding.
+using Rgb = std::vector<std::uint8_t>;
+
+inline Rgb RgbOf(const Frame& frame)
+{
+    Rgb rgb;
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x) {
+            const Colour colour = frame.ReadPixel(x, y);
+            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                   static_cast<std::uint8_t>(colour >> 16)});
+        }
+    return rgb;
 }
 
 }  // namespace zelvik::render::testing

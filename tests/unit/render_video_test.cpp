@@ -3,13 +3,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,12 +24,11 @@ namespace zelvik::render {
 namespace {
 
 using testing::ReadAll;
+using testing::Rgb;
+using testing::RgbOf;
 using testing::Render;
-using testing::RenderShell;
 using testing::Result;
 using testing::TempFolder;
-
-using Rgb = std::vector<std::uint8_t>;  // R, G, B row by row, no padding
 
 struct Video {
     std::string codec;
@@ -98,18 +95,6 @@ Video Decode(const std::string& path)
     avcodec_free_context(&codec);
     avformat_close_input(&format);
     return video;
-}
-
-Rgb RgbOf(const Frame& frame)
-{
-    Rgb rgb;
-    for (int y = 0; y < frame.Height(); ++y)
-        for (int x = 0; x < frame.Width(); ++x) {
-            const Colour colour = frame.ReadPixel(x, y);
-            rgb.insert(rgb.end(), {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
-                                   static_cast<std::uint8_t>(colour >> 16)});
-        }
-    return rgb;
 }
 
 // The part of a decoded picture that holds the frame (the rest is padding).
