@@ -7,8 +7,8 @@
 // clang-format off
 EM_JS(double, zelvik_page_now, (), { return performance.now(); });
 EM_JS(void, zelvik_page_set_caption, (const char* caption), { Module.zelvikHost.setCaption(UTF8ToString(caption)); });
-EM_JS(void, zelvik_page_place_panel, (int left, int top, int width, int height, int clientWidth, int clientHeight), {
-    Module.zelvikHost.placePanel(left, top, width, height, clientWidth, clientHeight);
+EM_JS(void, zelvik_page_place_panel, (int left, int top, int width, int height), {
+    Module.zelvikHost.placePanel(left, top, width, height);
 });
 EM_JS(void, zelvik_page_frame_changed, (), { Module.zelvikHost.frameChanged(); });
 EM_JS(void, zelvik_page_put_rows, (const unsigned char* rgba, int top, int width, int rows), {
@@ -25,7 +25,6 @@ EM_JS(void, zelvik_page_open_color_dialog, (unsigned initial, const unsigned* cu
     for (let i = 0; i < count; ++i) colours.push(HEAPU32[(custom >> 2) + i]);
     Module.zelvikHost.openColorDialog(initial >>> 0, colours);
 });
-EM_JS(void, zelvik_page_timers_changed, (), { Module.zelvikHost.timersChanged(); });
 EM_JS(void, zelvik_page_menu_fill, (int left, int top, int right, int bottom, unsigned colour), {
     Module.zelvikHost.menuFill(left, top, right, bottom, colour >>> 0);
 });
@@ -42,10 +41,7 @@ namespace zelvik::web {
 
 double PageNow() { return zelvik_page_now(); }
 void PageSetCaption(const char* caption) { zelvik_page_set_caption(caption); }
-void PagePlacePanel(int left, int top, int width, int height, int clientWidth, int clientHeight)
-{
-    zelvik_page_place_panel(left, top, width, height, clientWidth, clientHeight);
-}
+void PagePlacePanel(int left, int top, int width, int height) { zelvik_page_place_panel(left, top, width, height); }
 void PageFrameChanged() { zelvik_page_frame_changed(); }
 void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows) { zelvik_page_put_rows(rgba, top, width, rows); }
 void PageFrameSize(int width, int height) { zelvik_page_frame_size(width, height); }
@@ -56,7 +52,6 @@ void PageOpenColorDialog(std::uint32_t initial, const std::uint32_t* customColou
 {
     zelvik_page_open_color_dialog(initial, customColours, count);
 }
-void PageTimersChanged() { zelvik_page_timers_changed(); }
 void PageMenuFill(int left, int top, int right, int bottom, std::uint32_t colour)
 {
     zelvik_page_menu_fill(left, top, right, bottom, colour);

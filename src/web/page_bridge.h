@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// page_bridge.h - the calls the form's web host makes into the page's script (page/zelvik.js).
+// page_bridge.h - the calls the form's web host makes into the page's script (page/page.js).
 //
 // Each one hands its arguments to the page's host object; strings go as UTF-8 pointers that are
 // read before the call returns.
@@ -11,8 +11,8 @@ namespace zelvik::web {
 
 double PageNow();  // the page's clock in milliseconds (performance.now)
 void PageSetCaption(const char* caption);
-// The panel's outer bounds in CSS pixels and its client area in device pixels.
-void PagePlacePanel(int left, int top, int width, int height, int clientWidth, int clientHeight);
+// The panel's outer bounds in CSS pixels.
+void PagePlacePanel(int left, int top, int width, int height);
 void PageFrameChanged();  // a new picture waits: the page blits it at its next display frame
 void PageFrameSize(int width, int height);  // the client canvas takes the frame's size
 void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows);  // RGBA rows into the client canvas
@@ -20,7 +20,6 @@ void PageClearClient();
 void PageClose();
 void PageShowBox(const char* kind, const char* caption, const char* text);  // kind: "about" or "error"
 void PageOpenColorDialog(std::uint32_t initial, const std::uint32_t* customColours, int count);
-void PageTimersChanged();
 
 // The menu surface of one item: rectangles in CSS pixels of the level's canvas.
 void PageMenuFill(int left, int top, int right, int bottom, std::uint32_t colour);

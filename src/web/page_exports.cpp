@@ -39,10 +39,9 @@ EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight,
 
 EMSCRIPTEN_KEEPALIVE void zelvik_delete(PageHost* host) { delete host; }
 EMSCRIPTEN_KEEPALIVE void zelvik_start(PageHost* host, double seed) { host->Start(static_cast<std::uint32_t>(seed)); }
-EMSCRIPTEN_KEEPALIVE double zelvik_run_due(PageHost* host, double now) { return host->RunDue(now); }
+EMSCRIPTEN_KEEPALIVE void zelvik_run_due(PageHost* host) { host->RunDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_next_due(PageHost* host) { return host->NextDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_ticks(PageHost* host) { return static_cast<double>(host->Timer1Ticks()); }
-EMSCRIPTEN_KEEPALIVE int zelvik_closed(PageHost* host) { return host->Closed() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_key(PageHost* host, int key, int shift)
 {
@@ -70,8 +69,6 @@ EMSCRIPTEN_KEEPALIVE void zelvik_viewport(PageHost* host, int width, int height,
     host->SetViewport(width, height, devicePixelRatio);
 }
 
-EMSCRIPTEN_KEEPALIVE void zelvik_close_button(PageHost* host) { host->CloseButton(); }
-EMSCRIPTEN_KEEPALIVE void zelvik_paint(PageHost* host) { host->Paint(); }
 EMSCRIPTEN_KEEPALIVE void zelvik_blit(PageHost* host) { host->Blit(); }
 
 // colour: 0x00BBGGRR, or negative for a cancelled dialog.

@@ -60,14 +60,13 @@ void PageHost::Start(std::uint32_t seedMilliseconds)
 void PageHost::TimerChanged(TimerId id)
 {
     if (!started_ || closed_) return;
-    timers_.Restart(form_.TimerById(id), Now());
-    PageTimersChanged();
+    timers_.Restart(form_.TimerById(id), Now());  // the page asks for the next due time after every call
 }
 
 // Each timer ticks at most once here: a popped tick's next due time lies after now.
-double PageHost::RunDue(double now)
+void PageHost::RunDue()
 {
-    const std::uint64_t clock = now > 0 ? static_cast<std::uint64_t>(now) : 0;
+    const std::uint64_t clock = Now();
     while (!closed_) {
         const std::optional<DueTick> tick = timers_.PopDue(clock);
         if (!tick) break;
@@ -75,7 +74,6 @@ double PageHost::RunDue(double now)
         form_.Guarded([&] { form_.TimerTick(tick->id); });
         FinishIfClosed();
     }
-    return NextDue();
 }
 
 double PageHost::NextDue() const
@@ -88,11 +86,11 @@ void PageHost::Place()
 {
     const int width = DeviceLength(bounds_.width - kFrameWidth, ratio_);
     const int height = DeviceLength(bounds_.height - kFrameHeight, ratio_);
-    PagePlacePanel(bounds_.left, bounds_.top, bounds_.width, bounds_.height, width, height);
+    PagePlacePanel(bounds_.left, bounds_.top, bounds_.width, bounds_.height);
     if (width == clientDeviceWidth_ && height == clientDeviceHeight_) return;
     clientDeviceWidth_ = width;
     clientDeviceHeight_ = height;
-    if (!destroyed_) form_.Guarded([&] { form_.FormResize(); });
+    if (!closed_) form_.Guarded([&] { form_.FormResize(); });
 }
 
 void PageHost::SetLeft(int left)
@@ -178,8 +176,7 @@ std::optional<Colour> PageHost::ExecuteColorDialog(Colour initial, const std::ar
         colourAnswer_.reset();
         return answer;
     }
-    if (!colourDialogOpen_ && command_ != nullptr) {
-        colourDialogOpen_ = true;
+    if (colourCommand_ == nullptr && command_ != nullptr) {  // one dialog at a time
         colourCommand_ = command_;
         PageOpenColorDialog(initial, customColours.data(), static_cast<int>(customColours.size()));
     }
@@ -188,7 +185,6 @@ std::optional<Colour> PageHost::ExecuteColorDialog(Colour initial, const std::ar
 
 void PageHost::ColorAnswer(std::optional<Colour> answer)
 {
-    colourDialogOpen_ = false;
     MenuItem* command = colourCommand_;
     colourCommand_ = nullptr;
     if (!answer || command == nullptr || closed_) return;
@@ -256,25 +252,12 @@ void PageHost::SetViewport(int width, int height, double devicePixelRatio)
     FinishIfClosed();
 }
 
-void PageHost::CloseButton()
-{
-    closeRequested_ = true;
-    FinishIfClosed();
-}
-
-void PageHost::Paint()
-{
-    if (closed_ || destroyed_) return;
-    form_.Guarded([&] { form_.FormPaint(); });
-}
-
 void PageHost::FinishIfClosed()
 {
     if (!closeRequested_ || closed_) return;
     closed_ = true;
     timers_.StopAll();
     form_.Guarded([&] { form_.FormDestroy(); });
-    destroyed_ = true;
     PageClose();
 }
 

@@ -43,25 +43,22 @@ public:
     void Start(std::uint32_t seedMilliseconds);  // FormCreate, then the panel centred and the timers running
 
     // Runs every tick due by now, each timer at most once (a late one ticks once, then keeps a full
-    // period); returns the time of the next tick, or a negative number when none is due.
-    double RunDue(double now);
+    // period).
+    void RunDue();
+    // The time of the next tick on the page's clock, or a negative number when none is due.
     double NextDue() const;
     std::uint64_t Timer1Ticks() const { return timer1Ticks_; }
 
-    // Window-system events from the page, each through the form's guard. Key returns true when
-    // the key reached the program (every key that has a key code).
+    // Window-system events from the page, each through the form's guard.
     void Key(std::uint16_t key, ShiftState shift);
     void MouseDown(MouseButton button, ShiftState shift, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
     void DragPanel(int left, int top);                       // the title bar dragged: a move only
     void ResizePanel(int left, int top, int width, int height);  // an edge dragged
     void SetViewport(int width, int height, double devicePixelRatio);
-    void CloseButton();
-    void Paint();
     void Blit();  // copies the frame into the client canvas
     void ColorAnswer(std::optional<Colour> answer);
     void RunCommand(MenuItem& item);  // a click in the menu
-    bool Closed() const { return closed_; }
     // Keeps a text handed back to the script until the next one.
     const char* Reply(std::string text)
     {
@@ -98,13 +95,11 @@ private:
     bool started_ = false;
     bool closeRequested_ = false;
     bool closed_ = false;
-    bool destroyed_ = false;
     TimerQueue timers_;
     std::uint64_t timer1Ticks_ = 0;
     MenuItem* command_ = nullptr;        // the menu command being run, by click or shortcut
     MenuItem* colourCommand_ = nullptr;  // the command whose colour dialog is open
     std::optional<Colour> colourAnswer_;
-    bool colourDialogOpen_ = false;
     std::string reply_;
     std::vector<std::uint8_t> rows_;  // RGBA rows on their way to the canvas
     TForm1 form_;  // last: built on the host above and destroyed before it

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Plays every scenario through the native zelvik-render and through build/web/zelvik-render.js
+# Plays every scenario through the native zelvik-render and through SITE_DIR/zelvik-render.js
 # under node, each in a folder of its own, and demands the same exit status, the same output and
 # byte-identical dumps and --state JSON.
 #   differential.sh NATIVE_ZELVIK_RENDER SITE_DIR SCENARIO_DIR
@@ -11,55 +11,46 @@ native=$(realpath "$1") site=$(realpath "$2") scenarios=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 passed=0
-for scenario in "$scenarios"/*.txt; do
-    name=$(basename "$scenario" .txt)
-    read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
+
+# compare NAME LABEL ARGS...: runs both players with ARGS in folders of their own under NAME and
+# demands the same files there (dumps, state), output and exit status. LABEL names the run.
+compare() {
+    local name=$1 label=$2
+    shift 2
+    local player
     for player in native node; do
         mkdir -p "$work/$name/$player"
         (
             cd "$work/$name/$player"
+            local -a run=("$native")
+            [[ $player == node ]] && run=(node "$site/zelvik-render.js")
             status=0
-            if [[ $player == native ]]; then
-                "$native" "${options[@]}" --script "$scenario" --state state.json >stdout.txt 2>stderr.txt || status=$?
-            else
-                node "$site/zelvik-render.js" "${options[@]}" --script "$scenario" --state state.json >stdout.txt 2>stderr.txt || status=$?
-            fi
+            "${run[@]}" "$@" >stdout.txt 2>stderr.txt || status=$?
             echo "$status" >status.txt
         )
     done
     if diff -r "$work/$name/native" "$work/$name/node" >"$work/$name.diff"; then
+        local dumps
         dumps=$(find "$work/$name/native" -name '*.ppm' | wc -l)
-        echo "same: $name ($dumps dumps, state, status $(cat "$work/$name/native/status.txt"))"
+        echo "same: $label ($dumps dumps, status $(cat "$work/$name/native/status.txt"))"
         passed=$((passed + 1))
     else
-        echo "DIFFERENT: $name" >&2
+        echo "DIFFERENT: $label" >&2
         head -n 20 "$work/$name.diff" >&2
         failed=$((failed + 1))
     fi
+}
+
+for scenario in "$scenarios"/*.txt; do
+    name=$(basename "$scenario" .txt)
+    read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
+    compare "$name" "$name, with its state" "${options[@]}" --script "$scenario" --state state.json
 done
 # Command lines without a script: the help text, a usage error, an empty frame's dump.
 lines=("--help" "--bogus" "--size 0x0 --seed 1 wait 100 dump empty.ppm" "--seed 1 key Shift+Esc dump never.ppm")
-for line in "${lines[@]}"; do
-    read -r -a words <<<"$line"
-    rm -rf "$work/line"
-    for player in native node; do
-        mkdir -p "$work/line/$player"
-        (
-            cd "$work/line/$player"
-            status=0
-            if [[ $player == native ]]; then "$native" "${words[@]}" >stdout.txt 2>stderr.txt || status=$?
-            else node "$site/zelvik-render.js" "${words[@]}" >stdout.txt 2>stderr.txt || status=$?; fi
-            echo "$status" >status.txt
-        )
-    done
-    if diff -r "$work/line/native" "$work/line/node" >"$work/line.diff"; then
-        echo "same: zelvik-render $line (status $(cat "$work/line/native/status.txt"))"
-        passed=$((passed + 1))
-    else
-        echo "DIFFERENT: zelvik-render $line" >&2
-        head -n 20 "$work/line.diff" >&2
-        failed=$((failed + 1))
-    fi
+for i in "${!lines[@]}"; do
+    read -r -a words <<<"${lines[i]}"
+    compare "line$i" "zelvik-render ${lines[i]}" "${words[@]}"
 done
 
 # A PNG dump cannot be written under node: one clear line and status 1.

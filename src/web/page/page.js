@@ -52,7 +52,7 @@ function schedule() {
 function pump() {
   timer = 0;
   if (!app || ended) return;
-  guarded(() => Z._zelvik_run_due(app, performance.now()));
+  guarded(() => Z._zelvik_run_due(app));
   if (!ended) schedule();
 }
 
@@ -127,7 +127,6 @@ const host = {
   },
   showBox(kind, title, text) { boxes.show(kind, title, text); },
   openColorDialog(initial, customs) { boxes.openColour(initial, customs); },
-  timersChanged() { queueMicrotask(schedule); },
   menuFill(left, top, right, bottom, colour) {
     const { context, clip } = menu.painting();
     left = Math.max(left, clip.left);
