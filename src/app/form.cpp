@@ -10,7 +10,7 @@ namespace zelvik {
 TForm1::TForm1(Host& host) : PopupMenu1(BuildPopupMenu()), host_(host)
 {
     LinkMenuParents(PopupMenu1);
-    for (FormTimer* timer : {&Timer1, &Timer2, &Timer3, &Timer4}) timer->Attach(&host_);
+    for (FormTimer* timer : Timers()) timer->Attach(&host_);
 }
 
 void TForm1::ReportError(const char* message)

@@ -71,6 +71,7 @@ public:
     int ClientWidth() const { return host_.ClientWidth(); }
     int ClientHeight() const { return host_.ClientHeight(); }
     FormTimer& TimerById(TimerId id);
+    std::array<FormTimer*, kTimerCount> Timers() { return {&Timer1, &Timer2, &Timer3, &Timer4}; }  // Timer1 first
     void TimerTick(TimerId id);  // dispatches to Timer1Timer..Timer4Timer
 
     // --- the frame step (engine/frame_step.cpp)

@@ -30,7 +30,7 @@ void VirtualHost::Start(std::uint32_t seedMilliseconds)
     top_ = std::max(0, (screenHeight_ - bounds.height) / 2);
     shown_ = true;
     now_ = 0;
-    for (int i = 0; i < kTimerCount; ++i) timers_.Restart(form_.TimerById(static_cast<TimerId>(i)), now_);
+    for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now_);
     FinishIfClosed();
 }
 

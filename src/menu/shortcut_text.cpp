@@ -41,6 +41,15 @@ std::uint16_t ShortCutOfKey(std::uint16_t key, ShiftState shift)
     return shortCut;
 }
 
+ShiftState ShiftOfShortCut(std::uint16_t shortCut)
+{
+    ShiftState shift = 0;
+    if (shortCut & scShift) shift |= ssShift;
+    if (shortCut & scCtrl) shift |= ssCtrl;
+    if (shortCut & scAlt) shift |= ssAlt;
+    return shift;
+}
+
 MenuItem* FindShortCutItem(MenuItem& root, std::uint16_t key, ShiftState shift)
 {
     const std::uint16_t shortCut = ShortCutOfKey(key, shift);

@@ -27,6 +27,8 @@ std::string ShortCutToText(std::uint16_t shortCut, const OemKeyNames& names = {}
 // The ShortCut value of a key press: the key code with the Shift, Ctrl and Alt bits of `shift`.
 // 0 (no shortcut) for a code that does not fit the low byte.
 std::uint16_t ShortCutOfKey(std::uint16_t key, ShiftState shift);
+// The other way round: the Shift, Ctrl and Alt a ShortCut value asks for (its key is the low byte).
+ShiftState ShiftOfShortCut(std::uint16_t shortCut);
 
 // The first item, in menu order at any depth below `root`, whose shortcut is this key press.
 MenuItem* FindShortCutItem(MenuItem& root, std::uint16_t key, ShiftState shift);

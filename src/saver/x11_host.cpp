@@ -195,7 +195,7 @@ void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingCli
     ApplySettings(form_, settings);
     started_ = true;
     const std::uint64_t now = NowMilliseconds();
-    for (int i = 0; i < kTimerCount; ++i) timers_.Restart(form_.TimerById(static_cast<TimerId>(i)), now);
+    for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
     form_.Guarded([&] { form_.FormPaint(); });
 }
 

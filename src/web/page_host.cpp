@@ -52,8 +52,7 @@ void PageHost::Start(std::uint32_t seedMilliseconds)
     started_ = true;
     Place();
     const std::uint64_t now = Now();
-    for (const FormTimer* timer : {&form_.Timer1, &form_.Timer2, &form_.Timer3, &form_.Timer4})
-        timers_.Restart(*timer, now);
+    for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
     FinishIfClosed();
 }
 

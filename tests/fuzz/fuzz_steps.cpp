@@ -6,6 +6,7 @@
 
 #include "app/form.h"
 #include "menu/item_path.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik::fuzz {
 
@@ -160,11 +161,7 @@ render::Step StepGenerator::Next()
     if (r < 500 && !commands_.empty()) return ClickStep(commands_[rng_.Below(commands_.size())]);
     if (r < 600 && !shortcuts_.empty()) {
         const std::uint16_t shortcut = shortcuts_[rng_.Below(shortcuts_.size())];
-        ShiftState shift = 0;
-        if (shortcut & scShift) shift |= ssShift;
-        if (shortcut & scCtrl) shift |= ssCtrl;
-        if (shortcut & scAlt) shift |= ssAlt;
-        return KeyStep(shortcut & 0xFF, shift);
+        return KeyStep(shortcut & 0xFF, ShiftOfShortCut(shortcut));
     }
     if (r < 740) return OtherKey();
     if (r < 790) return Point(StepKind::Press);

@@ -30,12 +30,7 @@ TEST(ShortCuts, EveryShortCutFindsItsOwnItem)
     EXPECT_EQ(items.size(), 56u);
     for (MenuItem* item : items) {
         SCOPED_TRACE(item->Name);
-        const std::uint16_t key = item->ShortCut & 0xFF;
-        ShiftState shift = 0;
-        if (item->ShortCut & scShift) shift |= ssShift;
-        if (item->ShortCut & scCtrl) shift |= ssCtrl;
-        if (item->ShortCut & scAlt) shift |= ssAlt;
-        EXPECT_EQ(FindShortCutItem(host.Form().PopupMenu1, key, shift), item);
+        EXPECT_EQ(FindShortCutItem(host.Form().PopupMenu1, item->ShortCut & 0xFF, ShiftOfShortCut(item->ShortCut)), item);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "headless/script.h"
 #include "headless/virtual_host.h"
 #include "menu/brush_pictures.h"
+#include "menu/shortcut_text.h"
 
 namespace zelvik {
 namespace {
@@ -173,9 +174,7 @@ TEST(MenuTable, EveryRadioGroupHasOneCheckedItemAfterAnyClicksAndShortcuts)
                 host.Click(name);
             } else {
                 const std::uint16_t shortCut = shortcuts[random() % shortcuts.size()];
-                ShiftState shift = 0;
-                if (shortCut & scShift) shift |= ssShift;
-                if (shortCut & scCtrl) shift |= ssCtrl;
+                const ShiftState shift = ShiftOfShortCut(shortCut);
                 steps += " key " + render::KeyComboText(shortCut & 0xFF, shift);
                 host.Key(shortCut & 0xFF, shift);
             }

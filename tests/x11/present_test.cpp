@@ -254,7 +254,7 @@ TEST(MainWindow, ShowsTheFrameExactly)
         MainWindow window;
         window.Start(4242);
         TForm1& form = window.Form();
-        for (FormTimer* timer : {&form.Timer1, &form.Timer2, &form.Timer3, &form.Timer4}) timer->SetEnabled(false);
+        for (FormTimer* timer : form.Timers()) timer->SetEnabled(false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.PresentsNatively(), ExpectNative());
         std::mt19937 random(21);
