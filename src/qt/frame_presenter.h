@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "qt/pixel_conversion.h"
+#include "app/pixel_conversion.h"
 
 class QPainter;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/host.h"
-#include "qt/pixel_conversion.h"
+#include "app/pixel_conversion.h"
 
 namespace zelvik {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pixel_conversion.cpp - the conversion to 32-bit words with byte shuffles, streamed or cached.
-#include "qt/pixel_conversion.h"
+#include "app/pixel_conversion.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// pixel_conversion.h - the frame's 24-bit pixels as the 32-bit words of a window image.
+// pixel_conversion.h - the frame's 24-bit pixels as the 32-bit words of a window image (any host's).
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ enum class ConvertStores {
 };
 
 // Writes width x height pixels of blue, green, red bytes as 32-bit 0xFFRRGGBB words, the layout of
-// QImage::Format_RGB32. Reads only the 3 * width pixel bytes of each source row and writes only the
+// QImage::Format_RGB32 and of a 32-bit DIB. Reads only the 3 * width pixel bytes of each source row and writes only the
 // 4 * width bytes of each destination row. The variant must be one that runs.
 void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride,
                        std::uint8_t* destination, std::ptrdiff_t destinationStride, int width, int height,
