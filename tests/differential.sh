@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Plays every scenario through the native zelvik-render and through SITE_DIR/zelvik-render.js
-# under node, each in a folder of its own, and demands the same exit status, the same output and
-# byte-identical dumps and --state JSON.
-#   differential.sh NATIVE_ZELVIK_RENDER SITE_DIR SCENARIO_DIR
+# Plays every scenario through the native zelvik-render and through another player (the node one,
+# the Windows one under Wine), each in a folder of its own, and demands the same exit status, the
+# same output and byte-identical dumps and --state JSON.
+#   differential.sh [--ppm-only] NATIVE_ZELVIK_RENDER SCENARIO_DIR NAME PLAYER_COMMAND...
+# NAME names the other player in the report; PLAYER_COMMAND runs it. --ppm-only: the other player
+# is built without encoders, which it must say in one line when asked for a PNG.
 # A scenario is a --script file; its line "# options: ..." gives the command line's options.
 set -euo pipefail
-native=$(realpath "$1") site=$(realpath "$2") scenarios=$(realpath "$3")
-[[ -f "$site/zelvik-render.js" ]] || { echo "FAIL: no $site/zelvik-render.js (run scripts/build-web.sh)" >&2; exit 1; }
+ppm_only=0
+if [[ "${1:-}" == --ppm-only ]]; then
+    ppm_only=1
+    shift
+fi
+[[ $# -ge 4 ]] || { echo "usage: differential.sh [--ppm-only] NATIVE SCENARIO_DIR NAME PLAYER_COMMAND..." >&2; exit 2; }
+[[ -x "$1" ]] || { echo "FAIL: no native zelvik-render at $1 (scripts/run-tests.sh builds it)" >&2; exit 1; }
+native=$(realpath "$1") scenarios=$(realpath "$2") other=$3
+shift 3
+player=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 passed=0
@@ -17,25 +27,25 @@ failed=0 passed=0
 compare() {
     local name=$1 label=$2
     shift 2
-    local player
-    for player in native node; do
-        mkdir -p "$work/$name/$player"
+    local side
+    for side in native other; do
+        mkdir -p "$work/$name/$side"
         (
-            cd "$work/$name/$player"
+            cd "$work/$name/$side"
             local -a run=("$native")
-            [[ $player == node ]] && run=(node "$site/zelvik-render.js")
+            [[ $side == other ]] && run=("${player[@]}")
             status=0
             "${run[@]}" "$@" >stdout.txt 2>stderr.txt || status=$?
             echo "$status" >status.txt
         )
     done
-    if diff -r "$work/$name/native" "$work/$name/node" >"$work/$name.diff"; then
+    if diff -r "$work/$name/native" "$work/$name/other" >"$work/$name.diff"; then
         local dumps
         dumps=$(find "$work/$name/native" -name '*.ppm' | wc -l)
         echo "same: $label ($dumps dumps, status $(cat "$work/$name/native/status.txt"))"
         passed=$((passed + 1))
     else
-        echo "DIFFERENT: $label" >&2
+        echo "DIFFERENT ($other): $label" >&2
         head -n 20 "$work/$name.diff" >&2
         failed=$((failed + 1))
     fi
@@ -46,22 +56,30 @@ for scenario in "$scenarios"/*.txt; do
     read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
     compare "$name" "$name, with its state" "${options[@]}" --script "$scenario" --state state.json
 done
-# Command lines without a script: the help text, a usage error, an empty frame's dump.
-lines=("--help" "--bogus" "--size 0x0 --seed 1 wait 100 dump empty.ppm" "--seed 1 key Shift+Esc dump never.ppm")
+# Command lines without a script: the help text, usage errors, an empty frame's dump, a picture
+# too large for its scale, the state on standard output.
+lines=("--help" "--bogus" "--size 0x0 --seed 1 wait 100 dump empty.ppm" "--seed 1 key Shift+Esc dump never.ppm"
+       "--size 4000x3000 --scale 8 dump big.ppm" "--size 33x17 --seed 2 --scale 3 wait 900 dump scaled.ppm --state -"
+       "--seed 1 --script no-such-script.txt")
 for i in "${!lines[@]}"; do
     read -r -a words <<<"${lines[i]}"
     compare "line$i" "zelvik-render ${lines[i]}" "${words[@]}"
 done
 
-# A PNG dump cannot be written under node: one clear line and status 1.
-status=0
-node "$site/zelvik-render.js" --size 8x8 wait 10 dump "$work/x.png" 2>"$work/png.txt" || status=$?
-if [[ $status -eq 1 && $(wc -l <"$work/png.txt") -eq 1 && ! -e "$work/x.png" ]]; then
-    echo "same: the node player refuses .png in one line: $(cat "$work/png.txt")"
-    passed=$((passed + 1))
-else
-    echo "DIFFERENT: .png under node gave status $status: $(cat "$work/png.txt")" >&2
-    failed=$((failed + 1))
+if [[ $ppm_only -eq 1 ]]; then
+    # A PNG dump or a video cannot be written there: one clear line, status 1, no file.
+    for steps in "dump x.png" "record x.gif 1 10"; do
+        read -r -a words <<<"$steps"
+        status=0
+        (cd "$work" && "${player[@]}" --size 8x8 wait 10 "${words[@]}" 2>"$work/refused.txt") || status=$?
+        if [[ $status -eq 1 && $(wc -l <"$work/refused.txt") -eq 1 && ! -e "$work/${words[1]}" ]]; then
+            echo "same: the $other player refuses $steps in one line: $(cat "$work/refused.txt")"
+            passed=$((passed + 1))
+        else
+            echo "DIFFERENT: $steps under $other gave status $status: $(cat "$work/refused.txt")" >&2
+            failed=$((failed + 1))
+        fi
+    done
 fi
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
