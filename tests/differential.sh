@@ -6,7 +6,9 @@
 #   differential.sh [--ppm-only] NATIVE_ZELVIK_RENDER SCENARIO_DIR NAME PLAYER_COMMAND...
 # NAME names the other player in the report; PLAYER_COMMAND runs it. --ppm-only: the other player
 # is built without encoders, which it must say in one line when asked for a PNG.
-# A scenario is a --script file; its line "# options: ..." gives the command line's options.
+# A scenario is a --script file; its line "# options: ..." gives the command line's options, its
+# line "# status: N" the status it ends with (0 when it has none), so that a mistake in a scenario
+# does not pass for the same in both players.
 set -euo pipefail
 ppm_only=0
 if [[ "${1:-}" == --ppm-only ]]; then
@@ -53,8 +55,15 @@ compare() {
 
 for scenario in "$scenarios"/*.txt; do
     name=$(basename "$scenario" .txt)
-    read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
+    options=()
+    read -r -a options < <(sed -n 's/^# options: //p' "$scenario") || true  # none: the defaults
     compare "$name" "$name, with its state" "${options[@]}" --script "$scenario" --state state.json
+    expected=$(sed -n 's/^# status: //p' "$scenario")
+    if [[ "$(cat "$work/$name/native/status.txt")" != "${expected:-0}" ]]; then
+        echo "WRONG STATUS: $name ended with $(cat "$work/$name/native/status.txt"), not ${expected:-0}:" \
+            "$(head -c 300 "$work/$name/native/stderr.txt")" >&2
+        failed=$((failed + 1))
+    fi
 done
 # Command lines without a script: the help text, usage errors, an empty frame's dump, a picture
 # too large for its scale, the state on standard output.
