@@ -6,11 +6,8 @@
 #   test_ctrl_c.sh ZELVIK_RENDER_EXE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
-wine_prefix_start
-exe=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+exe=$(realpath "$1")
+wine_test_start
 mkdir out
 # A day of virtual time at 1920x1080 with the blur on: hours of work, stopped long before.
 wine "$exe" --size 1920x1080 click Blur2 dump out/first.ppm wait 86400000 dump out/never.ppm \

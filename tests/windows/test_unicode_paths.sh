@@ -6,13 +6,10 @@
 #   test_unicode_paths.sh ZELVIK_RENDER_EXE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
-wine_prefix_start
-exe=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+exe=$(realpath "$1")
+wine_test_start
 mkdir -p plain "Ärger/ünïcødé"
-folder="$work/Ärger/ünïcødé"
+folder="$WINE_WORK/Ärger/ünïcødé"
 failed=0
 fail() {
     echo "FAIL: $*" >&2
@@ -34,9 +31,11 @@ done
 for state in zustand-é skript-zustand-ü; do
     cmp -s plain/state.json "$folder/$state.json" || fail "$state.json differs from the ASCII run's state"
 done
-expected=$'bild-ß.ppm\nrück-€.ppm\nskript-zustand-ü.json\nskript-ñ.ppm\nskript-ø.ppm\nszenario-ö.txt\nzustand-é.json'
-actual=$(LC_ALL=C ls "$folder" | LC_ALL=C.UTF-8 sort)
-[[ "$actual" == "$(LC_ALL=C.UTF-8 sort <<<"$expected")" ]] || fail "the folder holds other files:"$'\n'"$actual"
+# Those and the script, no temporary file left.
+expected=$(printf '%s\n' bild-ß.ppm rück-€.ppm skript-zustand-ü.json skript-ñ.ppm skript-ø.ppm szenario-ö.txt \
+    zustand-é.json | sort)
+actual=$(ls -A "$folder" | sort)
+[[ "$actual" == "$expected" ]] || fail "the folder holds other files:"$'\n'"$actual"
 
 # The error line names the path as given, in UTF-8, byte for byte.
 for path in "Ärger/fehlt-ç/x.ppm" 'Ärger\fehlt-ç\x.ppm'; do

@@ -2,9 +2,10 @@
 # wine.sh - runs Windows programs under Wine, each run in a prefix of its own.
 #
 # Sourced: `wine_prefix_start` uses the test run's prefix when ZELVIK_WINE_PREFIX names one (the
-# CTest fixture's), else makes a fresh throwaway WINEPREFIX (removed again, with its wineserver,
-# when the sourcing script exits); either way it exports what Wine needs to run quietly, without
-# install prompts, and with UTF-8 command lines and file names.
+# CTest fixture's), else makes a fresh throwaway WINEPREFIX (removed again, with its wineserver, by
+# `wine_prefix_stop`); either way it exports what Wine needs to run quietly, without install
+# prompts, and with UTF-8 command lines and file names. `wine_test_start` does that for a test
+# script, and gives it a folder of its own to work in; both go when the script exits.
 # Run:
 #   bash wine.sh PROGRAM.exe ARGS...  runs one program in $ZELVIK_WINE_PREFIX, or else in a fresh
 #                                     prefix, and exits with its status (CMake's emulator for the
@@ -60,6 +61,17 @@ wine_prefix_start() {
     wineserver -w 2>/dev/null || true
 }
 
+# The prefix as wine_prefix_start gives it, and WINE_WORK, a fresh folder made the current one;
+# the folder and a throwaway prefix are removed when the script exits.
+wine_test_start() {
+    wine_prefix_start || return 1
+    WINE_WORK=$(mktemp -d)
+    trap 'cd /; rm -rf "$WINE_WORK"; wine_prefix_stop' EXIT
+    trap 'exit 130' INT  # and clean up on the way out
+    trap 'exit 143' TERM
+    cd "$WINE_WORK"
+}
+
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
     set -euo pipefail
     case "${1:-}" in
@@ -87,6 +99,8 @@ if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
             exec wine "$@"
         fi
         trap wine_prefix_stop EXIT
+        trap 'exit 130' INT
+        trap 'exit 143' TERM
         wine_prefix_start
         status=0
         wine "$@" || status=$?
