@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Cross-builds the Windows programs with MinGW-w64 into build/windows (Release): zelvik-render.exe,
-# zelvik.exe, and the tests that run them under Wine (`ctest --test-dir build/windows -L windows`).
+# Cross-builds the Windows programs with MinGW-w64 into build/windows (Release), where they stand
+# side by side (zelvik-render.exe, zelvik.exe), and the tests that run them under Wine
+# (`ctest --test-dir build/windows -L windows`).
 # Extra arguments go to CMake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,5 +11,4 @@ build="$root/build/windows"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$build" -j "${ZELVIK_BUILD_JOBS:-$(nproc)}"
-programs=$(cd "$build" && find src -maxdepth 2 -name '*.exe' -printf '%p ' 2>/dev/null)
-echo "build-windows: built in $build: $programs"
+echo "build-windows: the programs are in $build:" $(cd "$build" && echo *.exe)
