@@ -100,9 +100,7 @@ void Runner::Record(const Step& step)
     const std::unique_ptr<AnimationWriter> writer =
         MakeAnimationWriter(step.format, file, first.Width(), first.Height(), static_cast<int>(fps));
     std::optional<ProgressBar> bar;
-    if (progress_ != nullptr) {
-        bar.emplace(*progress_, "record " + files::NameOf(step.text), frames);
-    }
+    if (progress_ != nullptr) bar.emplace(*progress_, "record " + files::NameOf(step.text), frames);
     // Frame i is the picture at its time, after the ticks due then: what a dump would write.
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
         Advance(begin + startOf(i) - host.Now());
