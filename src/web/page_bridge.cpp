@@ -11,8 +11,9 @@ EM_JS(void, zelvik_page_place_panel, (int left, int top, int width, int height),
     Module.zelvikHost.placePanel(left, top, width, height);
 });
 EM_JS(void, zelvik_page_frame_changed, (), { Module.zelvikHost.frameChanged(); });
-EM_JS(void, zelvik_page_put_rows, (const unsigned char* rgba, int top, int width, int rows), {
-    Module.zelvikHost.putRows(HEAPU8, rgba, top, width, rows);
+EM_JS(void, zelvik_page_put_rect, (const unsigned char* image, int imageWidth, int imageHeight, int left, int top,
+                                   int width, int height), {
+    Module.zelvikHost.putRect(HEAPU8, image >>> 0, imageWidth, imageHeight, left, top, width, height);
 });
 EM_JS(void, zelvik_page_frame_size, (int width, int height), { Module.zelvikHost.frameSize(width, height); });
 EM_JS(void, zelvik_page_clear_client, (), { Module.zelvikHost.clearClient(); });
@@ -43,7 +44,10 @@ double PageNow() { return zelvik_page_now(); }
 void PageSetCaption(const char* caption) { zelvik_page_set_caption(caption); }
 void PagePlacePanel(int left, int top, int width, int height) { zelvik_page_place_panel(left, top, width, height); }
 void PageFrameChanged() { zelvik_page_frame_changed(); }
-void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows) { zelvik_page_put_rows(rgba, top, width, rows); }
+void PagePutRect(const std::uint8_t* image, int imageWidth, int imageHeight, int left, int top, int width, int height)
+{
+    zelvik_page_put_rect(image, imageWidth, imageHeight, left, top, width, height);
+}
 void PageFrameSize(int width, int height) { zelvik_page_frame_size(width, height); }
 void PageClearClient() { zelvik_page_clear_client(); }
 void PageClose() { zelvik_page_close(); }

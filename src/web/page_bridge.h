@@ -15,7 +15,9 @@ void PageSetCaption(const char* caption);
 void PagePlacePanel(int left, int top, int width, int height);
 void PageFrameChanged();  // a new picture waits: the page blits it at its next display frame
 void PageFrameSize(int width, int height);  // the client canvas takes the frame's size
-void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows);  // RGBA rows into the client canvas
+// A rectangle of the RGBA image (imageWidth x imageHeight, rows back to back) into the client canvas.
+void PagePutRect(const std::uint8_t* image, int imageWidth, int imageHeight, int left, int top, int width,
+                 int height);
 void PageClearClient();
 void PageClose();
 void PageShowBox(const char* kind, const char* caption, const char* text);  // kind: "about" or "error"

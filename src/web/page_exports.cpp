@@ -32,9 +32,9 @@ zelvik::ShiftState Shift(int bits)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio)
+EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio, int threads)
 {
-    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio});
+    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio, threads});
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_delete(PageHost* host) { delete host; }

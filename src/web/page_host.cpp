@@ -7,14 +7,17 @@
 
 #include "app/frame.h"
 #include "menu/shortcut_text.h"
+#include "web/canvas_rows.h"
 #include "web/page_bridge.h"
 
 namespace zelvik::web {
 
 namespace {
 
-// RGBA bytes handed to the canvas in one go: small enough to stay in the cache.
-constexpr std::size_t kRowBytes = 1u << 20;
+// Changed rows this close together go to the canvas as one rectangle; past this many rectangles,
+// one around all of them.
+constexpr int kRectGap = 8;
+constexpr int kMostRects = 16;
 
 // The page's clock in whole milliseconds, the timer queue's unit.
 std::uint64_t Now()
@@ -40,6 +43,7 @@ PageHost::PageHost(const PageStart& start)
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
     form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
+    form_.Workers.SetThreadCount(start.threads);
 }
 
 void PageHost::Start(std::uint32_t seedMilliseconds)
@@ -127,32 +131,32 @@ void PageHost::PresentFrame(const Frame&)
     if (!closed_) PageFrameChanged();
 }
 
+// The canvas keeps what it was last given, so only the rows that changed since go to it, as a few
+// rectangles: most ticks change a small part of a large picture.
 void PageHost::Blit()
 {
     if (closed_) return;
     const Frame& frame = form_.State.FrameBitmap;
-    if (frame.Width() <= 0 || frame.Height() <= 0) {
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0 || height <= 0) {
         PageClearClient();
+        shownWidth_ = shownHeight_ = 0;
         return;
     }
-    const int width = frame.Width();
-    PageFrameSize(width, frame.Height());
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kRowBytes / (4 * static_cast<std::size_t>(width))));
-    rows_.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(bandRows, frame.Height())));
-    for (int top = 0; top < frame.Height(); top += bandRows) {
-        const int count = std::min(bandRows, frame.Height() - top);
-        std::uint8_t* out = rows_.data();
-        for (int y = top; y < top + count; ++y) {
-            const std::uint8_t* in = frame.Bytes() + static_cast<std::ptrdiff_t>(y) * frame.Stride();
-            for (int x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = 255;
-            }
-        }
-        PagePutRows(rows_.data(), top, width, count);
+    if (width != shownWidth_ || height != shownHeight_) {
+        PageFrameSize(width, height);
+        // A fresh image: every pixel counts as changed, since the canvas starts out blank.
+        std::vector<std::uint8_t>(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+            .swap(shown_);
+        spans_.assign(static_cast<std::size_t>(height), PixelSpan{});
+        shownWidth_ = width;
+        shownHeight_ = height;
     }
+    form_.Workers.RunRowBlocks(height, std::ptrdiff_t{4} * width, [&](int first, int count) {
+        RefreshCanvasRows(frame, first, count, shown_.data(), spans_.data());
+    });
+    for (const CanvasRect& rect : ChangedRects(spans_.data(), height, kRectGap, kMostRects))
+        PagePutRect(shown_.data(), width, height, rect.left, rect.top, rect.width, rect.height);
 }
 
 void PageHost::ShowMessageBox(const std::string& caption, const std::string& text)

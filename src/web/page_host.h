@@ -14,6 +14,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/pixel_conversion.h"
 #include "app/timer_queue.h"
 
 namespace zelvik::web {
@@ -22,6 +23,7 @@ struct PageStart {
     int viewportWidth = 0;
     int viewportHeight = 0;
     double devicePixelRatio = 1.0;
+    int threads = 1;  // the whole-frame passes' threads, the calling one included
 };
 
 class PageHost final : public Host {
@@ -101,7 +103,10 @@ private:
     MenuItem* colourCommand_ = nullptr;  // the command whose colour dialog is open
     std::optional<Colour> colourAnswer_;
     std::string reply_;
-    std::vector<std::uint8_t> rows_;  // RGBA rows on their way to the canvas
+    std::vector<std::uint8_t> shown_;  // what the client canvas holds, as its RGBA image data
+    std::vector<PixelSpan> spans_;     // per row: the pixels the last blit changed
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     TForm1 form_;  // last: built on the host above and destroyed before it
 };
 

@@ -21,6 +21,8 @@ let app = 0;      // the host in the module
 let ended = false;
 let seed = 0;
 let timer = 0, blitPending = false;
+let image = null;  // the ImageData over the module's image of the frame
+const threads = (typeof SharedArrayBuffer === 'function' && self.crossOriginIsolated) ? Number(new URLSearchParams(location.search).get('threads') || Math.min(navigator.hardwareConcurrency || 1, 8)) : 1;
 
 function guarded(fn) {
   try {
@@ -110,9 +112,22 @@ const host = {
       if (app && !ended) guarded(() => Z._zelvik_blit(app));
     });
   },
-  putRows(heap, pointer, top, width, rows) {
-    const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * rows * 4);
-    frameContext.putImageData(new ImageData(pixels, width, rows), 0, top);
+  // A rectangle of the module's RGBA image of the frame. A page without threads hands the canvas
+  // the module's memory itself; shared memory cannot be, so its rectangle is copied out first.
+  putRect(heap, pointer, width, height, left, top, w, h) {
+    if (!image || image.pointer !== pointer || image.buffer !== heap.buffer || image.data.width !== width || image.data.height !== height) {
+      const shared = !(heap.buffer instanceof ArrayBuffer);
+      const data = shared ? new ImageData(width, height) : new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+      image = { pointer, buffer: heap.buffer, data, shared };
+    }
+    if (image.shared) {
+      const target = image.data.data;
+      for (let y = top; y < top + h; ++y) {
+        const from = pointer + (y * width + left) * 4;
+        target.set(heap.subarray(from, from + w * 4), (y * width + left) * 4);
+      }
+    }
+    frameContext.putImageData(image.data, 0, 0, left, top, w, h);
   },
   clearClient() { host.frameSize(0, 0); },
   close() {
@@ -280,7 +295,7 @@ function start() {
   win.hidden = false;
   const [width, height] = viewport();
   lastViewport = `${width}x${height}@${ratio()}`;
-  app = Z._zelvik_new(width, height, ratio());
+  app = Z._zelvik_new(width, height, ratio(), threads);
   const wanted = params.get('seed');
   seed = wanted !== null && /^\d+$/.test(wanted) ? Number(wanted) % 4294967296 : seedNow();
   call('start', seed);
@@ -299,6 +314,7 @@ if (params.has('stats')) {
     if (!app || ended) return;
     const ticks = Z._zelvik_ticks(app);
     console.log(`zelvik: ${ticks - last} ticks/s`);
+
     last = ticks;
   }, 1000);
 }
@@ -308,7 +324,7 @@ const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1
   65, 0, 253, 15, 253, 98, 11]);
 const simd = typeof WebAssembly === 'object' && WebAssembly.validate(simdProbe);
 const script = document.createElement('script');
-script.src = simd ? 'zelvik.js' : 'zelvik-plain.js';
+script.src = simd ? (threads > 1 ? 'zelvik-threads.js' : 'zelvik.js') : 'zelvik-plain.js';
 script.onload = () => {
   /* global ZelvikModule */
   ZelvikModule({ zelvikHost: host }).then((module) => {
