@@ -23,8 +23,10 @@ void PageClose();
 void PageShowBox(const char* kind, const char* caption, const char* text);  // kind: "about" or "error"
 void PageOpenColorDialog(std::uint32_t initial, const std::uint32_t* customColours, int count);
 
-// The menu surface of one item: rectangles in CSS pixels of the level's canvas.
+// The menu surface of one item: rectangles in CSS pixels of the level's canvas, snapped to its
+// device pixels, or in device pixels themselves.
 void PageMenuFill(int left, int top, int right, int bottom, std::uint32_t colour);
+void PageMenuFillDevice(int left, int top, int right, int bottom, std::uint32_t colour);
 int PageMenuTextWidth(const char* text, int bold);
 void PageMenuText(int x, int y, const char* text, int bold, std::uint32_t colour, int clipLeft, int clipTop,
                   int clipRight, int clipBottom);

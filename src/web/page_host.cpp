@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 
 #include "app/frame.h"
 #include "menu/shortcut_text.h"
@@ -42,7 +44,11 @@ PageHost::PageHost(const PageStart& start)
     bounds_ = {213, 107, kInitialClientSize + kFrameWidth, kInitialClientSize + kFrameHeight};
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
+    canvasSide_ = start.canvasSide > 0 ? start.canvasSide : std::numeric_limits<int>::max();
+    canvasPixels_ = start.canvasPixels >= 1 ? static_cast<std::uint64_t>(start.canvasPixels)
+                                            : std::numeric_limits<std::uint64_t>::max();
     form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
     form_.Workers.SetThreadCount(start.threads);
 }
 
@@ -144,11 +150,17 @@ void PageHost::Blit()
         return;
     }
     if (width != shownWidth_ || height != shownHeight_) {
-        PageFrameSize(width, height);
         // A fresh image: every pixel counts as changed, since the canvas starts out blank.
-        std::vector<std::uint8_t>(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-            .swap(shown_);
-        spans_.assign(static_cast<std::size_t>(height), PixelSpan{});
+        try {
+            std::vector<std::uint8_t>(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+                .swap(shown_);
+            spans_.assign(static_cast<std::size_t>(height), PixelSpan{});
+        } catch (const std::bad_alloc&) {
+            std::vector<std::uint8_t>().swap(shown_);
+            CanvasRefused(width, height);  // no image for the canvas: such a frame cannot be shown
+            return;
+        }
+        PageFrameSize(width, height);
         shownWidth_ = width;
         shownHeight_ = height;
     }
@@ -205,13 +217,15 @@ void PageHost::RunCommand(MenuItem& item)
     FinishIfClosed();
 }
 
-void PageHost::Key(std::uint16_t key, ShiftState shift)
+bool PageHost::Key(std::uint16_t key, ShiftState shift)
 {
-    if (closed_ || !started_) return;
+    if (closed_ || !started_) return false;
     command_ = FindShortCutItem(form_.PopupMenu1, key, shift);
-    form_.Guarded([&] { form_.KeyPress(key, shift); });
+    bool consumed = true;
+    form_.Guarded([&] { consumed = form_.KeyPress(key, shift); });
     command_ = nullptr;
     FinishIfClosed();
+    return !consumed && !closed_ && TForm1::OpensPopupMenu(key, shift);
 }
 
 void PageHost::MouseDown(MouseButton button, ShiftState shift, int x, int y)
@@ -246,12 +260,38 @@ void PageHost::ResizePanel(int left, int top, int width, int height)
 
 void PageHost::SetViewport(int width, int height, double devicePixelRatio)
 {
+    const bool shrunk = width < screen_.width || height < screen_.height;
     screen_ = {width, height};
+    if (shrunk && started_ && !closed_) {
+        // The least move that puts the title bar inside, as far as the panel's width allows.
+        const int left = std::max(0, std::min(bounds_.left, width - bounds_.width));
+        const int top = std::max(0, std::min(bounds_.top, height - kBorder - kTitleBar));
+        if (left != bounds_.left || top != bounds_.top) DragPanel(left, top);
+    }
     if (devicePixelRatio > 0 && devicePixelRatio != ratio_) {
         // On a screen of another scale the same panel holds another number of device pixels.
         ratio_ = devicePixelRatio;
         if (!closed_) Place();
     }
+    FinishIfClosed();
+}
+
+void PageHost::CloseWindow()
+{
+    if (closed_ || !started_) return;
+    closeRequested_ = true;
+    FinishIfClosed();
+}
+
+void PageHost::CanvasRefused(int width, int height)
+{
+    if (closed_ || width <= 0 || height <= 0) return;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (width <= canvasSide_ && height <= canvasSide_) canvasPixels_ = std::min(canvasPixels_, pixels - 1);
+    else canvasSide_ = std::max(width, height) - 1;
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
+    shownWidth_ = shownHeight_ = 0;
+    form_.Guarded([&] { form_.FormResize(); });
     FinishIfClosed();
 }
 

@@ -13,7 +13,8 @@ const { chromium } = require('playwright-core');
 
 const site = path.resolve(process.env.ZELVIK_SITE || path.join(__dirname, '../../build/web'));
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.ttf': 'font/ttf', '.txt': 'text/plain' };
+  '.png': 'image/png', '.woff2': 'font/woff2', '.txt': 'text/plain', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json' };
 
 // A static file server for the site folder on a free port of 127.0.0.1.
 function serve() {

@@ -35,13 +35,14 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 }
 
-// page: frame (the client canvas), seed(), running(), error(text), done() after each use.
+// page: frame (the client canvas), seed(), error(text), done() after each use. Both tools are
+// there only while the program runs: running(false) stops a recording (and saves it).
 export function setUpPictureTools(page) {
   const frame = page.frame;
   let recorder = null, recordStart = 0, recordTimer = 0;
 
   async function savePicture() {
-    if (!page.running() || frame.width === 0 || frame.height === 0) return;
+    if ($('save').disabled || frame.width === 0 || frame.height === 0) return;
     const blob = await new Promise((resolve) => frame.toBlob(resolve, 'image/png'));
     if (!blob) return;
     const png = new Uint8Array(await blob.arrayBuffer());
@@ -86,5 +87,11 @@ export function setUpPictureTools(page) {
     recordTimer = setInterval(tick, 250);
     page.done();
   });
-  return { stop };
+  return {
+    running(on) {
+      if (!on) stop();
+      $('save').disabled = !on;
+      $('record').disabled = !on;
+    },
+  };
 }

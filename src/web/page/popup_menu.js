@@ -4,7 +4,7 @@
 // desktop's look, mouse and keyboard as in a desktop menu, and roles for screen readers.
 import { textAdvance, textBounds, shownText, accessKeyIndex, drawText, colourCss } from './menu_font.js';
 
-// program: call(name, ...args) into the module, text(pointer), rootId(), ratio(), onClosed().
+// program: call(name, ...args) into the module, text(pointer), rootId(), ratio(), onClosed(opener).
 export function createPopupMenu(container, program) {
   const call = program.call;
   let menu = null;      // the open menu: its levels, outermost first
@@ -78,11 +78,13 @@ export function createPopupMenu(container, program) {
       if (item.separator) {
         node.setAttribute('role', 'separator');
       } else {
-        node.setAttribute('role', item.submenu ? 'menuitem' : item.radio ? 'menuitemradio' : 'menuitemcheckbox');
-        if (!item.submenu) node.setAttribute('aria-checked', String(item.checked));
-        else node.setAttribute('aria-haspopup', 'menu');
+        // Only items that can show a mark are check boxes or radio buttons; commands are plain items.
+        const checkable = item.checkable && !item.submenu;
+        node.setAttribute('role', checkable ? (item.radio ? 'menuitemradio' : 'menuitemcheckbox') : 'menuitem');
+        if (checkable) node.setAttribute('aria-checked', String(item.checked));
+        if (item.submenu) node.setAttribute('aria-haspopup', 'menu');
         node.setAttribute('aria-label', shownText(item.caption));
-        if (item.shortcut) node.setAttribute('aria-keyshortcuts', item.shortcut);
+        if (item.keys) node.setAttribute('aria-keyshortcuts', item.keys);
         // As on the desktop, an item is highlighted when the mouse moves over it, not when the
         // menu opens under a resting pointer.
         node.addEventListener('mousemove', () => {
@@ -131,7 +133,7 @@ export function createPopupMenu(container, program) {
     if (item.painted) {
       painting = { context: c, clip: rect };  // each item is clipped to its rectangle, as on the desktop
       const state = (selected ? 1 : 0) | (item.checked && !item.submenu ? 8 : 0) | (item.default ? 32 : 0);
-      call('menu_paint', item.id, rect.left, rect.top, rect.right, rect.bottom, state);
+      call('menu_paint', item.id, rect.left, rect.top, rect.right, rect.bottom, state, program.ratio());
       painting = null;
       return;
     }
@@ -245,24 +247,28 @@ export function createPopupMenu(container, program) {
     const item = level.items[index];
     if (!item || item.separator) return;
     if (item.submenu) { openSubmenu(level, index, byKey); return; }
+    menu.opener = null;  // a command is for the program: the panel gets the keyboard
     closeMenu();
     call('menu_click', item.id);
   }
 
-  function openMenu(x, y) {
+  // opener: the element that had the keyboard, which gets it back when the menu closes.
+  function openMenu(x, y, opener, selectFirst) {
     closeMenu();
-    menu = { levels: [], openedAt: performance.now(), moved: false };
+    menu = { levels: [], openedAt: performance.now(), moved: false, opener };
     const root = openLevel(program.rootId(), x, y, null);
     if (!root) { menu = null; return; }
     menu.levels.push(root);
+    if (selectFirst) highlight(root, firstItem(root, 0, 1));
     root.element.focus();
   }
 
   function closeMenu() {
     if (!menu) return;
     for (const level of menu.levels) { clearTimeout(level.openTimer); level.element.remove(); }
+    const opener = menu.opener;
     menu = null;
-    program.onClosed();
+    program.onClosed(opener);
   }
 
   function menuKey(e) {
