@@ -299,7 +299,8 @@ $('menu-button').addEventListener('click', (e) => {
   if (ended || menu.isOpen()) return;
   const r = e.currentTarget.getBoundingClientRect();
   e.currentTarget.setAttribute('aria-expanded', 'true');
-  menu.open(r.left, r.top, e.currentTarget, e.detail === 0);  // above the button; by keyboard, its first item chosen
+  // Above the button; opened by keyboard, with its first item highlighted.
+  menu.open(Math.round(r.left), Math.floor(r.top), e.currentTarget, e.detail === 0);
 });
 
 // ---------------------------------------------------------------- moving, sizing and closing the panel
@@ -380,16 +381,15 @@ function start() {
   ended = false;
   menu.close();
   boxes.clear();
-  if (app) {
-    Z._zelvik_delete(app);
-    app = 0;
-  }
+  const old = app;
+  app = 0;
   $('ended').hidden = true;
   win.hidden = false;
   const [width, height] = screenSize();
   lastScreen = `${width}x${height}@${ratio()}`;
   image = null;
   app = guarded(() => Z._zelvik_new(width, height, ratio(), build.threads, canvasSideLimit(), 0));
+  if (old) guarded(() => Z._zelvik_delete(old));  // after: the new program never takes the old one's place
   if (!app) return;
   const wanted = wantedSeed();
   seed = wanted !== null ? wanted : seedNow();
@@ -451,5 +451,5 @@ Promise.all([
 if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('zelvik: no offline copy:', error.message));
 }
-window.zelvikPage = { build, module: () => Z, get ended() { return ended; },
+window.zelvikPage = { build, module: () => Z, host: () => app, get ended() { return ended; },
   memory: () => (Z ? Z.HEAPU8.buffer.byteLength : 0) };
