@@ -61,7 +61,7 @@ async function open(query = '', viewport = { width: 1024, height: 768 }, before 
   const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath(), headless: true,
     args, viewport, deviceScaleFactor: scale, hasTouch: Boolean(options.touch) });
   const page = context.pages()[0] || await context.newPage();
-  if (before) await page.addInitScript(before);
+  if (before) await page.addInitScript(before, options.initArgument);
   const problems = [];
   const console = [];
   page.on('console', (message) => {
