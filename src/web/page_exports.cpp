@@ -114,4 +114,17 @@ EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int wi
 
 EMSCRIPTEN_KEEPALIVE void zelvik_menu_click(PageHost* host, double item) { host->RunCommand(ItemAt(item)); }
 
+// A page whose program runs elsewhere paints the menu with a form of its own: its item of that
+// component name (0 when none), given the caption the level was opened with.
+EMSCRIPTEN_KEEPALIVE double zelvik_menu_named(PageHost* host, const char* name)
+{
+    MenuItem* item = host->Form().PopupMenu1.Find(name);
+    return item != nullptr ? static_cast<double>(reinterpret_cast<std::uintptr_t>(item)) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_menu_set_caption(PageHost*, double item, const char* caption)
+{
+    ItemAt(item).Caption = caption;
+}
+
 }  // extern "C"

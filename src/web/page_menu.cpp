@@ -61,6 +61,8 @@ std::string OpenMenuLevel(TForm1& form, MenuItem& level)
     for (MenuItem& item : level.Items) {
         if (out.size() > 1) out += ',';
         out += "{\"id\":" + std::to_string(reinterpret_cast<std::uintptr_t>(&item));
+        out += ",\"name\":";
+        AppendString(out, item.Name);
         out += ",\"caption\":";
         AppendString(out, item.Caption);
         out += ",\"shortcut\":";

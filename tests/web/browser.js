@@ -25,7 +25,7 @@ function serve({ folder = site, isolated = true } = {}) {
     const url = new URL(request.url, 'http://127.0.0.1');
     let file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
     if (file.startsWith(root) && fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
-    if (!file.startsWith(root) || !fs.existsSync(file)) {
+    if (!file.startsWith(root) || !fs.existsSync(file) || server.missing.has(path.relative(root, file))) {
       response.writeHead(404);
       response.end();
       return;
@@ -34,6 +34,7 @@ function serve({ folder = site, isolated = true } = {}) {
     response.end(fs.readFileSync(file));
   });
   server.site = folder;
+  server.missing = new Set();  // files answered with 404, as if the site had lost them
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -72,6 +73,17 @@ async function open(query = '', viewport = { width: 1024, height: 768 }, before 
   page.on('requestfailed', (request) => problems.push('request failed: ' + request.url()));
   page.on('response', (response) => { if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`); });
   if (options.beforeLoad) await options.beforeLoad(page);
+  // The program answers input by messages: each key, click and release returns once it has.
+  const settled = () => page.evaluate(() => window.zelvikPage && window.zelvikPage.settled && !window.zelvikPage.ended
+    ? window.zelvikPage.settled() : null).catch(() => null);
+  for (const [target, name] of [[page.keyboard, 'press'], [page.mouse, 'up'], [page.mouse, 'click'], [page, 'click']]) {
+    const original = target[name].bind(target);
+    target[name] = async (...args) => {
+      const result = await original(...args);
+      await settled();
+      return result;
+    };
+  }
   const { port } = server.address();
   await page.goto(`http://127.0.0.1:${port}/${query}`);
   if (options.ready !== false) await page.waitForFunction(() => document.getElementById('caption').textContent.length > 0);
@@ -126,4 +138,10 @@ async function panelBox(page) {
   return page.$eval('#window', (w) => ({ left: w.offsetLeft, top: w.offsetTop, width: w.offsetWidth, height: w.offsetHeight }));
 }
 
-module.exports = { open, serve, decodePng, panelBox, site };
+// Runs fn(arg) where the program runs: in its worker, or in the page when it runs there.
+async function inProgram(page, fn, arg) {
+  const worker = page.workers().find((w) => w.url().endsWith('/program_worker.js'));
+  return (worker || page).evaluate(fn, arg);
+}
+
+module.exports = { open, serve, decodePng, panelBox, inProgram, site };

@@ -5,7 +5,7 @@
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { open, decodePng } = require('./browser.js');
+const { open, serve, decodePng, inProgram } = require('./browser.js');
 
 const waitCaption = (page, text) => page.waitForFunction((t) => document.getElementById('caption').textContent === t, text);
 const inked = async (page) => {
@@ -28,7 +28,7 @@ test('a frame beyond the canvas\'s bounds takes the allocation-failure path and 
       assert.match(text, /memory/i);
       if (client) assert.ok(text.includes(client), text);
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.getElementById('frame').width === 0, null, { timeout: 5000 });
+      await page.waitForFunction(() => document.getElementById('frame').dataset.size === '0x0', null, { timeout: 5000 });
       await page.keyboard.press('Control+Home');
       await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
       await page.waitForTimeout(300);
@@ -47,8 +47,8 @@ test('the module\'s buffers above 2 GiB: the picture, the menu and the colour di
       await page.keyboard.press('Escape');  // the ended program's frame and images are freed
       // Everything allocated from now on lies above 2 GiB: a new program with its frame and images
       // (in two steps: the heap grows by less than 2 GiB at a time), then every hole below is filled.
-      const grown = await page.evaluate(() => {
-        const Z = window.zelvikPage.module();
+      const grown = await inProgram(page, () => {
+        const Z = self.zelvikProgram.module();
         const big = [0, 1].map(() => Z._malloc(2 ** 30 + 2 ** 24) >>> 0);
         for (const size of [1 << 20, 1 << 16, 1 << 12, 256, 16])
           for (let i = 0; i < 200000 && (Z._malloc(size) >>> 0) < 2 ** 31; ++i);
@@ -57,7 +57,7 @@ test('the module\'s buffers above 2 GiB: the picture, the menu and the colour di
       assert.ok(grown, 'the module grew past 2 GiB');
       await page.click('#again');
       await waitCaption(page, '(n) Zelvik  { size = 160x160 }');
-      const host = await page.evaluate(() => window.zelvikPage.host() >>> 0);
+      const host = await inProgram(page, () => self.zelvikProgram.host() >>> 0);
       assert.ok(host >= 2 ** 31, `the program at ${host}`);
       await page.keyboard.press('Shift+ArrowLeft');
       await page.waitForTimeout(500);
@@ -84,10 +84,9 @@ test('a module, font or worker that cannot be had: a sentence and a reload butto
     ['fonts/DejaVuSans-Bold.woff2', /could not load its menu font/],
   ];
   for (const [file, sentence] of cases) {
-    const { page, close } = await open('?seed=6', undefined, null, 1, {
-      ready: false,
-      beforeLoad: (p) => p.route('**/' + file, (route) => route.abort()),
-    });
+    const server = await serve();
+    server.missing.add(file);
+    const { page, close } = await open('?seed=6', undefined, null, 1, { ready: false, server });
     try {
       await page.waitForSelector('#fatal:not([hidden])', { timeout: 30000 });
       assert.match(await page.textContent('#fatal-text'), sentence, file);
@@ -95,11 +94,12 @@ test('a module, font or worker that cannot be had: a sentence and a reload butto
       assert.equal(await page.isVisible('#window'), false);
       const text = await page.evaluate(() => document.body.innerText);
       assert.doesNotMatch(text, /RuntimeError|Aborted|undefined/, file);
-      await page.unroute('**/' + file);
+      server.missing.clear();
       await Promise.all([page.waitForNavigation(), page.click('#reload')]);
       await waitCaption(page, '(n) Zelvik  { size = 160x160 }');
     } finally {
       await close();
+      server.close();
     }
   }
 });

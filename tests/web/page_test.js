@@ -31,7 +31,7 @@ test('the page is the desktop and the panel is the window', async (t) => {
     assert.equal(await caption(page), SIZE160);
     assert.equal(await page.$eval('#caption', (c) => getComputedStyle(c).whiteSpace), 'pre');
     assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - BAR - 187) >> 1, width: 168, height: 187 });
-    assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height]), [160, 160]);
+    await page.waitForFunction(() => document.getElementById('frame').dataset.size === '160x160');
   });
 
   await t.test('after a second the trail reaches all four quadrants of the frame', async () => {
@@ -243,10 +243,7 @@ test('a viewport too large for the frame takes the error path and recovers', asy
   assert.match(await page.textContent('#box .text'), /memory/i);
   await page.keyboard.press('Enter');
   // The canvas takes the frame's size when the frame is next shown, at the next display frame.
-  await page.waitForFunction(() => {
-    const frame = document.getElementById('frame');
-    return frame.width === 0 && frame.height === 0;
-  }, null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('frame').dataset.size === '0x0', null, { timeout: 5000 });
   await page.keyboard.press('Control+Home');
   await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
   await page.waitForTimeout(300);
@@ -334,8 +331,8 @@ test('on a scaled screen the client is counted in device pixels, one frame pixel
   assert.equal(await caption(page), '(n) Zelvik  { size = 320x320 }');
   assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - BAR - 187) >> 1, width: 168, height: 187 });
   await page.waitForTimeout(300);
-  assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height, f.style.width, f.style.height]),
-    [320, 320, '160px', '160px']);
+  assert.deepEqual(await page.$eval('#frame', (f) => [f.dataset.size, f.style.width, f.style.height]),
+    ['320x320', '160px', '160px']);
   await page.keyboard.press('Shift+ArrowLeft');
   await waitCaption(page, '(n) Zelvik  { size = 336x320 }');
   assert.deepEqual(problems, []);

@@ -44,7 +44,7 @@ test('ticks per second at 3840x2160 and the main thread at 1920x1080, every effe
   for (const [width, height] of [[3840, 2160], [1920, 1080]]) {
     const { median, settled, busy, build } = await measure(width, height);
     console.log(`speed: ${width}x${height}: ${median} ticks/s (median of ${settled.join(', ')}), main thread busy ` +
-      `${(100 * busy).toFixed(0)}% of the time; ${build.script} with ${build.threads} threads`);
+      `${(100 * busy).toFixed(1)}% of the time; ${build.script} with ${build.threads} threads`);
     assert.ok(median > 0);
   }
 });

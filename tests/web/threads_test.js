@@ -14,6 +14,8 @@ const SIZE = '(n) Zelvik  { size = 160x160 }';
 // each followed by the page's due ticks. F6 (blur), Ctrl+4 (a fast fade), Shift+3 (wet), 8 (crazy).
 async function fixedRun(options, query, withoutSimd = false) {
   const { page, problems, close } = await open(query, { width: 700, height: 600 }, (noSimd) => {
+    // The program on the page's thread (as where a canvas cannot go to a worker), on its clock.
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
     let now = 0, nextId = 1;
     const waiting = new Map();  // id: [due time, callback]
     const channel = new MessageChannel();
@@ -82,10 +84,12 @@ test('threads where the page is isolated, one thread elsewhere, and the same pic
   assert.equal(differing(plain, single), 0, 'and the plain build');
 });
 
-test('without cross-origin isolation everything still works on one thread', async (t) => {
+test('without cross-origin isolation everything still works on one thread, in the program\'s worker', async (t) => {
   const { page, problems, close } = await open('?seed=22', undefined, null, 1, { isolated: false });
   t.after(close);
-  assert.deepEqual(await page.evaluate(() => [self.crossOriginIsolated, window.zelvikPage.build.threads]), [false, 1]);
+  assert.deepEqual(await page.evaluate(() => [self.crossOriginIsolated, window.zelvikPage.build.threads,
+    window.zelvikPage.offscreen]), [false, 1, true]);
+  assert.deepEqual(page.workers().map((w) => w.url().replace(/.*\//, '')), ['program_worker.js']);
   assert.equal(await page.textContent('#caption'), SIZE);
   await page.keyboard.press('F6');
   await page.keyboard.press('Shift+ArrowLeft');

@@ -2,35 +2,34 @@
 // page.js - the page's side of the web host: DOM events to the program, and what it asks back.
 //
 // The desktop (the viewport above the bar) is the screen and the framed panel #window is the
-// program's window. Every call into the module goes through call(), which then schedules the next
-// timer tick afresh.
+// program's window. The program itself (program.js) runs in a worker of its own, drawing into the
+// client canvas handed to it, or, in a browser that cannot hand a canvas to a worker, on this
+// thread; either way this side talks to it by messages. The menu is painted here, by a form of
+// the module's own that only paints.
 import { keyCodes, layoutKeys, modifiers, buttons, ssDouble, browserKeeps } from './key_codes.js';
 import { fontFamily, textAdvance, drawText, colourCss } from './menu_font.js';
 import { createPopupMenu } from './popup_menu.js';
 import { createBoxes } from './boxes.js';
 import { setUpPictureTools } from './picture_tools.js';
-import { chooseBuild, canvasSideLimit, canvasHolds } from './module_choice.js';
+import { chooseBuild } from './module_choice.js';
 import { showNotice, showFatal } from './notices.js';
 
 const params = new URLSearchParams(location.search);
 const $ = (id) => document.getElementById(id);
 const desktop = $('desktop'), win = $('window'), caption = $('caption'), client = $('client'), frame = $('frame');
-const frameContext = frame.getContext('2d', { alpha: false });
 const ratio = () => window.devicePixelRatio || 1;
 const screenSize = () => [desktop.clientWidth, desktop.clientHeight];
 const build = chooseBuild(params);
 
-let Z = null;     // the module
-let app = 0;      // the host in the module
-let ended = false;
+let port = null;   // to the program
+let ended = true;
 let seed = 0;
-let timer = 0, blitPending = false;
-let image = null;  // the ImageData over the module's image of the frame
-let checkCanvas = false;  // the canvas took a new size: see that it holds the frame
+const painter = { Z: null, host: 0, ids: new Map() };  // the module that paints the menu
+const waiting = new Map();  // replies the page waits for, by token
+let nextToken = 1;
 
 function stop(sentence, error) {
   ended = true;
-  clearTimeout(timer);
   menu.close();
   tools.running(false);
   win.hidden = true;
@@ -39,46 +38,50 @@ function stop(sentence, error) {
   showFatal(sentence);
 }
 
-// A fault inside the module (a trap, an abort) leaves it in no state to go on with.
-function guarded(fn) {
+const send = (message) => { if (port) port.postMessage(message); };
+function call(name, ...args) {
+  if (!ended) send({ type: 'call', name, args });
+}
+function ask(message) {
+  const token = nextToken++;
+  return new Promise((resolve) => {
+    waiting.set(token, resolve);
+    send({ ...message, token });
+  });
+}
+
+// A text for the painting module, valid during fn.
+function withText(text, fn) {
+  const Zp = painter.Z, bytes = Zp.lengthBytesUTF8(text) + 1;
+  const memory = Zp._malloc(bytes) >>> 0;
+  Zp.stringToUTF8(text, memory, bytes);
   try {
-    return fn();
-  } catch (error) {
-    stop('Zelvik stopped after an internal error. Reload the page to start it again.', error);
-    return undefined;
+    return fn(memory);
+  } finally {
+    Zp._free(memory);
   }
 }
 
-function call(name, ...args) {
-  if (!app || ended) return undefined;
-  const result = guarded(() => Z['_zelvik_' + name](app, ...args));
-  if (!ended) schedule();
-  return result;
-}
-
-// The next tick on the page's clock; a hidden tab may run it late, and then it ticks once.
-function schedule() {
-  clearTimeout(timer);
-  timer = 0;
-  if (!app || ended) return;
-  const next = Z._zelvik_next_due(app);
-  if (next < 0) return;
-  timer = setTimeout(pump, Math.max(0, next - performance.now()));
-}
-
-function pump() {
-  timer = 0;
-  if (!app || ended) return;
-  guarded(() => Z._zelvik_run_due(app));
-  if (!ended) schedule();
+// The painting form's item for one the program described: the same component, the caption the
+// program's level opened with.
+function painterItem(item) {
+  let id = painter.ids.get(item.name);
+  if (id === undefined) {
+    id = withText(item.name, (name) => painter.Z._zelvik_menu_named(painter.host, name));
+    painter.ids.set(item.name, id);
+  }
+  withText(item.caption, (caption) => painter.Z._zelvik_menu_set_caption(painter.host, id, caption));
+  return id;
 }
 
 const focusPanel = () => { if (!ended && !boxes.isOpen() && !menu.isOpen()) win.focus(); };
 
 const menu = createPopupMenu($('menus'), {
-  call,
-  text: (pointer) => Z.UTF8ToString(pointer >>> 0),
-  rootId: () => Z._zelvik_menu_root(app),
+  levelItems: (id) => (ended ? Promise.resolve(null) : ask({ type: 'menuOpen', id })),
+  measure: (item, width, height) => painter.Z._zelvik_menu_measure(painter.host, painterItem(item), width, height),
+  paint: (item, rect, state) => painter.Z._zelvik_menu_paint(painter.host, painterItem(item), rect.left, rect.top,
+    rect.right, rect.bottom, state, ratio()),
+  choose: (item) => call('menu_click', item.id),
   ratio,
   onClosed: (opener) => {
     $('menu-button').setAttribute('aria-expanded', 'false');
@@ -95,6 +98,7 @@ const boxes = createBoxes({
 
 const tools = setUpPictureTools({
   frame,
+  picture: () => ask({ type: 'picture' }),
   seed: () => seed,
   error: (text) => boxes.show('error', 'Zelvik', text),
   done: focusPanel,
@@ -106,77 +110,62 @@ function openMenuAtClient() {
   menu.open(r.left, r.top, win);
 }
 
-// ---------------------------------------------------------------- what the program asks of the page
-const host = {
-  setCaption(text) {
-    caption.textContent = text;
-    caption.title = text;
-    document.title = text;
-  },
-  placePanel(left, top, width, height) {
-    win.style.left = left + 'px';
-    win.style.top = top + 'px';
-    win.style.width = width + 'px';
-    win.style.height = height + 'px';
-    client.style.width = Math.max(0, width - 8) + 'px';
-    client.style.height = Math.max(0, height - 27) + 'px';
-  },
+// ---------------------------------------------------------------- what the program tells the page
+function placePanel([left, top, width, height]) {
+  win.style.left = left + 'px';
+  win.style.top = top + 'px';
+  win.style.width = width + 'px';
+  win.style.height = height + 'px';
+  client.style.width = Math.max(0, width - 8) + 'px';
+  client.style.height = Math.max(0, height - 27) + 'px';
+}
+
+function programEnded() {
+  ended = true;
+  menu.close();
+  tools.running(false);
+  win.hidden = true;
+  $('ended').hidden = false;
+  document.title = 'Zelvik';
+  $('again').focus();
+}
+
+let ticksShown = false;
+function heard(message) {
+  switch (message.type) {
+  case 'loaded': loaded(); return;
+  case 'started': tools.running(true); return;
+  case 'caption':
+    caption.textContent = message.text;
+    caption.title = message.text;
+    document.title = message.text;
+    return;
+  case 'panel': placePanel(message.bounds); return;
   // The canvas holds the frame, one frame pixel on one device pixel; the rest of the client is black.
-  frameSize(width, height) {
-    if (frame.width === width && frame.height === height) return;
-    frame.width = width;
-    frame.height = height;
-    frame.style.width = width / ratio() + 'px';
-    frame.style.height = height / ratio() + 'px';
-    image = null;
-    checkCanvas = width > 0 && height > 0;
-  },
-  frameChanged() {
-    if (blitPending) return;
-    blitPending = true;
-    requestAnimationFrame(() => {
-      blitPending = false;
-      if (!app || ended) return;
-      guarded(() => Z._zelvik_blit(app));
-      // A canvas beyond what this browser can hold stays blank: the program then takes it as a
-      // frame it cannot allocate.
-      if (checkCanvas && !ended) {
-        checkCanvas = false;
-        if (!canvasHolds(frameContext, frame.width, frame.height)) call('canvas_refused', frame.width, frame.height);
-      }
-    });
-  },
-  // A rectangle of the module's RGBA image of the frame. A page without threads hands the canvas
-  // the module's memory itself; shared memory cannot be, so its rectangle is copied out first.
-  putRect(heap, pointer, width, height, left, top, w, h) {
-    if (!image || image.pointer !== pointer || image.buffer !== heap.buffer) {
-      const shared = !(heap.buffer instanceof ArrayBuffer);
-      const data = shared ? new ImageData(width, height)
-        : new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
-      image = { pointer, buffer: heap.buffer, data, shared };
-    }
-    if (image.shared) {
-      const target = image.data.data;
-      for (let y = top; y < top + h; ++y) {
-        const from = pointer + (y * width + left) * 4;
-        target.set(heap.subarray(from, from + w * 4), (y * width + left) * 4);
-      }
-    }
-    frameContext.putImageData(image.data, 0, 0, left, top, w, h);
-  },
-  clearClient() { host.frameSize(0, 0); },
-  close() {
-    ended = true;
-    clearTimeout(timer);
-    menu.close();
-    tools.running(false);
-    win.hidden = true;
-    $('ended').hidden = false;
-    document.title = 'Zelvik';
-    $('again').focus();
-  },
-  showBox(kind, title, text) { boxes.show(kind, title, text); },
-  openColorDialog(initial, customs) { boxes.openColour(initial, customs); },
+  case 'frameSize':
+    frame.style.width = message.width / ratio() + 'px';
+    frame.style.height = message.height / ratio() + 'px';
+    frame.dataset.size = `${message.width}x${message.height}`;
+    return;
+  case 'closed': programEnded(); return;
+  case 'box': boxes.show(message.kind, message.title, message.text); return;
+  case 'colour': boxes.openColour(message.initial, message.customs); return;
+  case 'openMenu': openMenuAtClient(); return;
+  case 'stats':
+    if (ticksShown) console.log(`zelvik: ${message.ticks} ticks/s`);
+    ticksShown = true;  // the first second is the one that started
+    return;
+  case 'fatal': stop(message.sentence, message.error); return;
+  default: {
+    const reply = waiting.get(message.token);
+    waiting.delete(message.token);
+    if (reply) reply(message.type === 'menuLevel' ? message.items : message);
+  }
+  }
+}
+
+// The menu's surface: what the painting module draws, on the level being painted.
+const paintHost = {
   // Rectangles of the painted items, in CSS pixels (or device pixels), on whole device pixels.
   menuFill(left, top, right, bottom, colour, device) {
     const { context, clip } = menu.painting();
@@ -220,17 +209,15 @@ function keyDown(e) {
   // the browser keeps reach the caption all the same.
   if (!browserKeeps(e)) e.preventDefault();
   if (e.code in layoutKeys && !e.shiftKey && !e.ctrlKey && !e.altKey && e.key.length === 1) setKeyName(layoutKeys[e.code], e.key);
-  if (call('key', code, modifiers(e)) === 1) openMenuAtClient();
+  send({ type: 'key', code, shift: modifiers(e) });
 }
 document.addEventListener('keydown', keyDown, true);
 
-// The layout's own name of a layout key, for the menu's shortcut texts.
+// The layout's own name of a layout key, for the menu's shortcut texts: the program's and the
+// painting form's.
 function setKeyName(which, name) {
-  const bytes = Z.lengthBytesUTF8(name) + 1;
-  const memory = Z._malloc(bytes) >>> 0;
-  Z.stringToUTF8(name, memory, bytes);
-  call('key_name', which, memory);
-  Z._free(memory);
+  send({ type: 'keyName', which, name });
+  withText(name, (text) => painter.Z._zelvik_key_name(painter.host, which, text));
 }
 
 // The panel looks active while it, its menu or one of its boxes has the keyboard.
@@ -275,7 +262,7 @@ client.addEventListener('pointerdown', (e) => {
 });
 client.addEventListener('pointermove', (e) => {
   if (longPress && Math.hypot(e.clientX - longPress.x, e.clientY - longPress.y) > kLongPressSlop) endLongPress();
-  if (!app || ended || menu.isOpen()) return;
+  if (ended || menu.isOpen()) return;
   const [x, y] = clientPoint(e);
   call('mouse_move', modifiers(e) | buttons(e), x, y);
 });
@@ -378,27 +365,19 @@ function wantedSeed() {
 }
 
 function start() {
-  ended = false;
   menu.close();
   boxes.clear();
-  const old = app;
-  app = 0;
   $('ended').hidden = true;
   win.hidden = false;
   const [width, height] = screenSize();
   lastScreen = `${width}x${height}@${ratio()}`;
-  image = null;
-  app = guarded(() => Z._zelvik_new(width, height, ratio(), build.threads, canvasSideLimit(), 0));
-  if (old) guarded(() => Z._zelvik_delete(old));  // after: the new program never takes the old one's place
-  if (!app) return;
   const wanted = wantedSeed();
   seed = wanted !== null ? wanted : seedNow();
-  call('start', seed);
-  if (ended) return;
-  tools.running(true);
+  ended = false;
+  send({ type: 'start', width, height, ratio: ratio(), threads: build.threads, seed });
   if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
     navigator.keyboard.getLayoutMap().then((map) => {
-      for (const [code, which] of Object.entries(layoutKeys)) if (map.get(code) && app && !ended) setKeyName(which, map.get(code));
+      for (const [code, which] of Object.entries(layoutKeys)) if (map.get(code) && !ended) setKeyName(which, map.get(code));
     }).catch(() => {});
   }
   win.focus();
@@ -406,29 +385,24 @@ function start() {
 $('again').addEventListener('click', start);
 $('reload').addEventListener('click', () => location.reload());
 
-// Any ?stats, ?stats=0 included, prints the ticks of every second to the console.
-if (params.has('stats')) {
-  let last = 0;
-  setInterval(() => {
-    if (!app || ended) return;
-    const ticks = Z._zelvik_ticks(app);
-    console.log(`zelvik: ${ticks - last} ticks/s`);
-    last = ticks;
-  }, 1000);
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('could not load ' + src));
+    document.body.appendChild(script);
+  });
 }
 
-async function load() {
-  const module = await new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = build.script;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error('could not load ' + build.script));
-    document.body.appendChild(script);
-  }).then(() => new Promise((resolve, reject) => {
+// The module that paints the menu here: the one-thread build of this browser.
+async function loadPainter() {
+  await loadScript(build.simd ? 'zelvik.js' : 'zelvik-plain.js');
+  painter.Z = await new Promise((resolve, reject) => {
     /* global ZelvikModule */
-    ZelvikModule({ zelvikHost: host, onAbort: reject, mainScriptUrlOrBlob: build.script }).then(resolve, reject);
-  }));
-  return module;
+    ZelvikModule({ zelvikHost: paintHost, onAbort: reject }).then(resolve, reject);
+  });
+  painter.host = painter.Z._zelvik_new(1, 1, ratio(), 1, 0, 0);
 }
 
 async function loadFonts() {
@@ -436,20 +410,49 @@ async function loadFonts() {
   if (faces.some((found) => found.length === 0 || found.some((face) => face.status !== 'loaded'))) throw new Error('no menu font');
 }
 
-const kWorkerStartLimit = 20000;  // a module whose workers do not start by then will not start
+// The program in a worker where the browser can hand it the canvas, otherwise on this thread.
+const offscreen = typeof frame.transferControlToOffscreen === 'function' && typeof Worker === 'function';
+let programReady = null;
+function startProgram() {
+  programReady = new Promise((resolve) => { loaded = resolve; });
+  if (offscreen) {
+    const worker = new Worker('program_worker.js');
+    worker.onerror = (event) => {
+      event.preventDefault();
+      stop('Zelvik could not load its program. Check the connection and reload the page.', event.message);
+    };
+    worker.onmessage = (event) => heard(event.data);
+    port = worker;
+    const canvas = frame.transferControlToOffscreen();
+    worker.postMessage({ type: 'load', script: build.script, canvas }, [canvas]);
+    return Promise.resolve();
+  }
+  return loadScript('program.js').then(() => {
+    /* global ZelvikProgram */
+    const channel = new MessageChannel();
+    ZelvikProgram(channel.port2, frame);
+    channel.port1.onmessage = (event) => heard(event.data);
+    port = channel.port1;
+    port.postMessage({ type: 'load', script: build.script });
+  });
+}
+let loaded = () => {};
+
 Promise.all([
-  Promise.race([load(), new Promise((resolve, reject) => setTimeout(() => reject(new Error('the module did not start')), kWorkerStartLimit))]),
+  startProgram().then(() => programReady),
+  loadPainter(),
   loadFonts().catch((error) => { throw Object.assign(error, { font: true }); }),
-]).then(([module]) => {
-  Z = module;
+]).then(() => {
+  if (params.has('stats')) send({ type: 'stats' });  // any ?stats, ?stats=0 included
   start();
 }).catch((error) => {
   stop(error.font ? 'Zelvik could not load its menu font. Check the connection and reload the page.'
     : 'Zelvik could not load its program. Check the connection and reload the page.', error);
 });
+
 // Kept for offline use and installable; a file:// page or an insecure origin has no service workers.
 if ('serviceWorker' in navigator && window.isSecureContext) {
   navigator.serviceWorker.register('sw.js').catch((error) => console.warn('zelvik: no offline copy:', error.message));
 }
-window.zelvikPage = { build, module: () => Z, host: () => app, get ended() { return ended; },
-  memory: () => (Z ? Z.HEAPU8.buffer.byteLength : 0) };
+// settled(): once the program has handled everything sent to it so far and its answers are in.
+window.zelvikPage = { build, offscreen, get ended() { return ended; }, settled: () => ask({ type: 'ping' }) };
