@@ -430,7 +430,7 @@ function startProgram() {
   return loadScript('program.js').then(() => {
     /* global ZelvikProgram */
     const channel = new MessageChannel();
-    ZelvikProgram(channel.port2, frame);
+    ZelvikProgram(channel.port2, frame, loadScript);
     channel.port1.onmessage = (event) => heard(event.data);
     port = channel.port1;
     port.postMessage({ type: 'load', script: build.script });

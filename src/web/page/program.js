@@ -5,9 +5,9 @@
 /* global importScripts, ZelvikModule */
 'use strict';
 
-// port: postMessage and onmessage to the page. canvas: the client canvas, when it is not handed over
-// in the start message (on the page's thread).
-self.ZelvikProgram = function ZelvikProgram(port, canvas) {
+// port: postMessage and onmessage to the page. On the page's thread: canvas, the client canvas (a
+// worker gets it in the load message), and loadScript(url), a promise of a script loaded there.
+self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   let Z = null, app = 0, ended = false, timer = 0, blitPending = false;
   let frameContext = null, image = null, checkCanvas = false, ratio = 1;
   const post = (message, transfer) => port.postMessage(message, transfer || []);
@@ -184,17 +184,9 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas) {
   }
 
   function loadModule(script) {
-    if (typeof importScripts === 'function') {
-      importScripts(script);
-      return Promise.resolve();
-    }
-    return new Promise((resolve, reject) => {
-      const tag = document.createElement('script');
-      tag.src = script;
-      tag.onload = resolve;
-      tag.onerror = () => reject(new Error('could not load ' + script));
-      document.body.appendChild(tag);
-    });
+    if (typeof importScripts !== 'function') return loadScript(script);
+    importScripts(script);
+    return Promise.resolve();
   }
 
   // A worker of the module's that fails to load throws where no call of ours can catch it.
