@@ -57,6 +57,13 @@ public:
         const std::uint64_t target = Value(band, pixels);
         if (seen >= target) return;
         PaddedSlot& slot = slots_[Index(band)];
+#if defined(__wasm__)
+        // WebAssembly's C++ library has no futex behind atomic waits: wait() polls with sleeps of
+        // up to 8 ms that no notify cuts short, and a browser's main thread, which takes part in
+        // the passes, may not block at all. A band only ever waits for a running one: it spins.
+        while ((seen = slot.value.load(std::memory_order_acquire)) < target) {
+        }
+#else
         for (int spins = 0; spins < kPauses + kYields; ++spins) {
             if ((seen = slot.value.load(std::memory_order_acquire)) >= target) return;
             if (spins < kPauses) {
@@ -74,6 +81,7 @@ public:
             woken_.wait(lock, [&] { return (seen = slot.value.load(std::memory_order_seq_cst)) >= target; });
         }
         slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
+#endif
     }
 
 private:

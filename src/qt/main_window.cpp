@@ -297,8 +297,14 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const std::uint16_t code = keys_.VirtualKey(*key);
-        if (code != 0 && !closed_)
-            form_.Guarded([&] { form_.KeyPress(code, KeyShiftState(key->modifiers(), code)); });
+        if (code != 0 && !closed_) {
+            const ShiftState shift = KeyShiftState(key->modifiers(), code);
+            bool consumed = true;
+            form_.Guarded([&] { consumed = form_.KeyPress(code, shift); });
+            // The keyboard's own way to the popup menu: at the client's top-left corner, once the key
+            // has reached the caption.
+            if (!consumed && !closed_ && TForm1::OpensPopupMenu(code, shift)) menu_->exec(mapToGlobal(QPoint(0, 0)));
+        }
         key->accept();
         return true;
     }

@@ -32,9 +32,10 @@ zelvik::ShiftState Shift(int bits)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio)
+EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio, int threads,
+                                          int canvasSide, double canvasPixels)
 {
-    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio});
+    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio, threads, canvasSide, canvasPixels});
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_delete(PageHost* host) { delete host; }
@@ -43,9 +44,10 @@ EMSCRIPTEN_KEEPALIVE void zelvik_run_due(PageHost* host) { host->RunDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_next_due(PageHost* host) { return host->NextDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_ticks(PageHost* host) { return static_cast<double>(host->Timer1Ticks()); }
 
-EMSCRIPTEN_KEEPALIVE void zelvik_key(PageHost* host, int key, int shift)
+// 1 when the key then opens the popup menu.
+EMSCRIPTEN_KEEPALIVE int zelvik_key(PageHost* host, int key, int shift)
 {
-    host->Key(static_cast<std::uint16_t>(key), Shift(shift));
+    return host->Key(static_cast<std::uint16_t>(key), Shift(shift)) ? 1 : 0;
 }
 
 // Buttons: 0 left, 1 right, 2 middle.
@@ -70,6 +72,8 @@ EMSCRIPTEN_KEEPALIVE void zelvik_viewport(PageHost* host, int width, int height,
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_blit(PageHost* host) { host->Blit(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_close(PageHost* host) { host->CloseWindow(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_canvas_refused(PageHost* host, int width, int height) { host->CanvasRefused(width, height); }
 
 // colour: 0x00BBGGRR, or negative for a cancelled dialog.
 EMSCRIPTEN_KEEPALIVE void zelvik_color_answer(PageHost* host, double colour)
@@ -97,9 +101,10 @@ EMSCRIPTEN_KEEPALIVE const char* zelvik_menu_open(PageHost* host, double level)
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_menu_paint(PageHost* host, double item, int left, int top, int right, int bottom,
-                                            int state)
+                                            int state, double ratio)
 {
-    zelvik::web::PaintMenuItem(host->Form(), ItemAt(item), {left, top, right, bottom}, static_cast<unsigned>(state));
+    zelvik::web::PaintMenuItem(host->Form(), ItemAt(item), {left, top, right, bottom}, static_cast<unsigned>(state),
+                               ratio);
 }
 
 EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int width, int height)
@@ -108,5 +113,18 @@ EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int wi
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_menu_click(PageHost* host, double item) { host->RunCommand(ItemAt(item)); }
+
+// A page whose program runs elsewhere paints the menu with a form of its own: its item of that
+// component name (0 when none), given the caption the level was opened with.
+EMSCRIPTEN_KEEPALIVE double zelvik_menu_named(PageHost* host, const char* name)
+{
+    MenuItem* item = host->Form().PopupMenu1.Find(name);
+    return item != nullptr ? static_cast<double>(reinterpret_cast<std::uintptr_t>(item)) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_menu_set_caption(PageHost*, double item, const char* caption)
+{
+    ItemAt(item).Caption = caption;
+}
 
 }  // extern "C"

@@ -4,17 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <new>
 
 #include "app/frame.h"
 #include "menu/shortcut_text.h"
+#include "web/canvas_rows.h"
 #include "web/page_bridge.h"
 
 namespace zelvik::web {
 
 namespace {
 
-// RGBA bytes handed to the canvas in one go: small enough to stay in the cache.
-constexpr std::size_t kRowBytes = 1u << 20;
+// Changed rows this close together go to the canvas as one rectangle; past this many rectangles,
+// one around all of them.
+constexpr int kRectGap = 8;
+constexpr int kMostRects = 16;
 
 // The page's clock in whole milliseconds, the timer queue's unit.
 std::uint64_t Now()
@@ -39,7 +44,12 @@ PageHost::PageHost(const PageStart& start)
     bounds_ = {213, 107, kInitialClientSize + kFrameWidth, kInitialClientSize + kFrameHeight};
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
+    canvasSide_ = start.canvasSide > 0 ? start.canvasSide : std::numeric_limits<int>::max();
+    canvasPixels_ = start.canvasPixels >= 1 ? static_cast<std::uint64_t>(start.canvasPixels)
+                                            : std::numeric_limits<std::uint64_t>::max();
     form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
+    form_.Workers.SetThreadCount(start.threads);
 }
 
 void PageHost::Start(std::uint32_t seedMilliseconds)
@@ -127,32 +137,38 @@ void PageHost::PresentFrame(const Frame&)
     if (!closed_) PageFrameChanged();
 }
 
+// The canvas keeps what it was last given, so only the rows that changed since go to it, as a few
+// rectangles: most ticks change a small part of a large picture.
 void PageHost::Blit()
 {
     if (closed_) return;
     const Frame& frame = form_.State.FrameBitmap;
-    if (frame.Width() <= 0 || frame.Height() <= 0) {
+    const int width = frame.Width(), height = frame.Height();
+    if (width <= 0 || height <= 0) {
         PageClearClient();
+        shownWidth_ = shownHeight_ = 0;
         return;
     }
-    const int width = frame.Width();
-    PageFrameSize(width, frame.Height());
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kRowBytes / (4 * static_cast<std::size_t>(width))));
-    rows_.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(bandRows, frame.Height())));
-    for (int top = 0; top < frame.Height(); top += bandRows) {
-        const int count = std::min(bandRows, frame.Height() - top);
-        std::uint8_t* out = rows_.data();
-        for (int y = top; y < top + count; ++y) {
-            const std::uint8_t* in = frame.Bytes() + static_cast<std::ptrdiff_t>(y) * frame.Stride();
-            for (int x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = 255;
-            }
+    if (width != shownWidth_ || height != shownHeight_) {
+        // A fresh image: every pixel counts as changed, since the canvas starts out blank.
+        try {
+            std::vector<std::uint8_t>(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+                .swap(shown_);
+            spans_.assign(static_cast<std::size_t>(height), PixelSpan{});
+        } catch (const std::bad_alloc&) {
+            std::vector<std::uint8_t>().swap(shown_);
+            CanvasRefused(width, height);  // no image for the canvas: such a frame cannot be shown
+            return;
         }
-        PagePutRows(rows_.data(), top, width, count);
+        PageFrameSize(width, height);
+        shownWidth_ = width;
+        shownHeight_ = height;
     }
+    form_.Workers.RunRowBlocks(height, std::ptrdiff_t{4} * width, [&](int first, int count) {
+        RefreshCanvasRows(frame, first, count, shown_.data(), spans_.data());
+    });
+    for (const CanvasRect& rect : ChangedRects(spans_.data(), height, kRectGap, kMostRects))
+        PagePutRect(shown_.data(), width, height, rect.left, rect.top, rect.width, rect.height);
 }
 
 void PageHost::ShowMessageBox(const std::string& caption, const std::string& text)
@@ -201,13 +217,15 @@ void PageHost::RunCommand(MenuItem& item)
     FinishIfClosed();
 }
 
-void PageHost::Key(std::uint16_t key, ShiftState shift)
+bool PageHost::Key(std::uint16_t key, ShiftState shift)
 {
-    if (closed_ || !started_) return;
+    if (closed_ || !started_) return false;
     command_ = FindShortCutItem(form_.PopupMenu1, key, shift);
-    form_.Guarded([&] { form_.KeyPress(key, shift); });
+    bool consumed = true;
+    form_.Guarded([&] { consumed = form_.KeyPress(key, shift); });
     command_ = nullptr;
     FinishIfClosed();
+    return !consumed && !closed_ && TForm1::OpensPopupMenu(key, shift);
 }
 
 void PageHost::MouseDown(MouseButton button, ShiftState shift, int x, int y)
@@ -242,12 +260,38 @@ void PageHost::ResizePanel(int left, int top, int width, int height)
 
 void PageHost::SetViewport(int width, int height, double devicePixelRatio)
 {
+    const bool shrunk = width < screen_.width || height < screen_.height;
     screen_ = {width, height};
+    if (shrunk && started_ && !closed_) {
+        // The least move that puts the title bar inside, as far as the panel's width allows.
+        const int left = std::max(0, std::min(bounds_.left, width - bounds_.width));
+        const int top = std::max(0, std::min(bounds_.top, height - kBorder - kTitleBar));
+        if (left != bounds_.left || top != bounds_.top) DragPanel(left, top);
+    }
     if (devicePixelRatio > 0 && devicePixelRatio != ratio_) {
         // On a screen of another scale the same panel holds another number of device pixels.
         ratio_ = devicePixelRatio;
         if (!closed_) Place();
     }
+    FinishIfClosed();
+}
+
+void PageHost::CloseWindow()
+{
+    if (closed_ || !started_) return;
+    closeRequested_ = true;
+    FinishIfClosed();
+}
+
+void PageHost::CanvasRefused(int width, int height)
+{
+    if (closed_ || width <= 0 || height <= 0) return;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (width <= canvasSide_ && height <= canvasSide_) canvasPixels_ = std::min(canvasPixels_, pixels - 1);
+    else canvasSide_ = std::max(width, height) - 1;
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
+    shownWidth_ = shownHeight_ = 0;
+    form_.Guarded([&] { form_.FormResize(); });
     FinishIfClosed();
 }
 

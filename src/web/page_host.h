@@ -14,6 +14,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/pixel_conversion.h"
 #include "app/timer_queue.h"
 
 namespace zelvik::web {
@@ -22,6 +23,10 @@ struct PageStart {
     int viewportWidth = 0;
     int viewportHeight = 0;
     double devicePixelRatio = 1.0;
+    int threads = 1;  // the whole-frame passes' threads, the calling one included
+    // The client canvas's own bounds, in device pixels: its longest side and its most pixels.
+    int canvasSide = 0;
+    double canvasPixels = 0;
 };
 
 class PageHost final : public Host {
@@ -50,12 +55,19 @@ public:
     std::uint64_t Timer1Ticks() const { return timer1Ticks_; }
 
     // Window-system events from the page, each through the form's guard.
-    void Key(std::uint16_t key, ShiftState shift);
+    // True when the key then opens the popup menu (at the client's top-left corner).
+    bool Key(std::uint16_t key, ShiftState shift);
     void MouseDown(MouseButton button, ShiftState shift, int x, int y);
     void MouseMove(ShiftState shift, int x, int y);
     void DragPanel(int left, int top);                       // the title bar dragged: a move only
     void ResizePanel(int left, int top, int width, int height);  // an edge dragged
+    // A smaller viewport moves the panel back until its title bar is inside, as a window system
+    // does when the screen shrinks.
     void SetViewport(int width, int height, double devicePixelRatio);
+    void CloseWindow();  // the title bar's close button
+    // The canvas could not take a frame this size: from now on such a frame is refused, and this
+    // one takes the allocation-failure path.
+    void CanvasRefused(int width, int height);
     void Blit();  // copies the frame into the client canvas
     void ColorAnswer(std::optional<Colour> answer);
     void RunCommand(MenuItem& item);  // a click in the menu
@@ -97,11 +109,16 @@ private:
     bool closed_ = false;
     TimerQueue timers_;
     std::uint64_t timer1Ticks_ = 0;
+    int canvasSide_;
+    std::uint64_t canvasPixels_;
     MenuItem* command_ = nullptr;        // the menu command being run, by click or shortcut
     MenuItem* colourCommand_ = nullptr;  // the command whose colour dialog is open
     std::optional<Colour> colourAnswer_;
     std::string reply_;
-    std::vector<std::uint8_t> rows_;  // RGBA rows on their way to the canvas
+    std::vector<std::uint8_t> shown_;  // what the client canvas holds, as its RGBA image data
+    std::vector<PixelSpan> spans_;     // per row: the pixels the last blit changed
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     TForm1 form_;  // last: built on the host above and destroyed before it
 };
 

@@ -6,7 +6,7 @@
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { open, panelBox } = require('./browser.js');
+const { open, panelBox, inProgram } = require('./browser.js');
 
 const seconds = Number(process.env.ZELVIK_SOAK_SECONDS || 60);
 let state = Number(process.env.ZELVIK_SOAK_SEED || 20261222);
@@ -20,7 +20,7 @@ const mods = ['', '', 'Shift+', 'Control+', 'Alt+', 'Shift+Control+'];
 test(`soak: ${seconds} s of random input`, { timeout: (seconds + 120) * 1000 }, async (t) => {
   const { page, problems, close } = await open('?seed=77', { width: 1280, height: 900 });
   t.after(close);
-  const memory = () => page.evaluate(() => window.zelvikPage.memory());
+  const memory = () => inProgram(page, () => self.zelvikProgram.module().HEAPU8.buffer.byteLength);
   const restartIfEnded = async () => {
     if (await page.evaluate(() => window.zelvikPage.ended)) await page.click('#again');
   };
