@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/worker_pool.h"
+#include "headless/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "zelvik_version.h"
@@ -64,8 +65,13 @@ int main(int argc, char** argv)
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-        RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr, &stopSignal);
+        std::ostream* progress = ::isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+        if (scenario.options.replayPath) return RunReplay(scenario, std::cout, std::cerr, progress, &stopSignal);
+        RunScenario(scenario, std::cout, progress, &stopSignal);
         return 0;
+    } catch (const UsageError& error) {  // a journal that cannot be read
+        std::cerr << "zelvik-render: " << error.what() << "\n";
+        return 2;
     } catch (const Interrupted& stop) {
         std::cerr << "zelvik-render: " << stop.what() << "\n";
         return 128 + stop.Signal();  // as the shell reports a program its signal ended

@@ -71,6 +71,7 @@ std::string StepText(const render::Step& step)
     case StepKind::Resize: return step.word + " " + number(0) + " " + number(1);
     case StepKind::Color: return "color " + number(0) + " " + number(1) + " " + number(2);
     case StepKind::Cancel: return "cancel";
+    case StepKind::Hold: return "hold " + number(0);
     case StepKind::Dump: return "dump " + step.text;
     case StepKind::Record: return StepCommand(step);  // never generated; only read back from scripts
     }
