@@ -20,25 +20,30 @@ JournalPlayer::JournalPlayer(Journal journal, int threads)
     caption_ = form_.Caption();
 }
 
+bool JournalPlayer::Fetch(std::size_t count) const
+{
+    while (ahead_.size() < count) {
+        JournalRecord record;
+        try {
+            if (!cursor_.Next(record)) return false;
+        } catch (const JournalError&) {
+            return false;  // a checked journal always reads; an unchecked one ends here
+        }
+        ahead_.emplace_back(std::move(record), cursor_.Line());
+    }
+    return true;
+}
+
 const JournalRecord* JournalPlayer::Peek() const
 {
-    if (stopped_) return nullptr;
-    if (!fetched_) {
-        try {
-            more_ = cursor_.Next(next_);
-        } catch (const JournalError&) {
-            more_ = false;  // a checked journal always reads; an unchecked one ends here
-        }
-        nextLine_ = cursor_.Line();
-        fetched_ = true;
-    }
-    return more_ ? &next_ : nullptr;
+    if (stopped_ || !Fetch(1)) return nullptr;
+    return &ahead_.front().first;
 }
 
 void JournalPlayer::Consume() const
 {
-    fetched_ = false;
-    line_ = nextLine_;
+    line_ = ahead_.front().second;
+    ahead_.pop_front();
 }
 
 void JournalPlayer::Differs() const
@@ -59,10 +64,13 @@ void JournalPlayer::Apply(const JournalRecord& answer) const
 
 void JournalPlayer::TakeAnswer(JournalKind kind) const
 {
-    const JournalRecord* next = Peek();
-    if (next == nullptr || next->kind != kind) return;
-    Apply(*next);
-    Consume();
+    if (stopped_) return;
+    for (std::size_t i = 0; Fetch(i + 1) && RoleOf(ahead_[i].first.kind) == JournalRole::Answer; ++i) {
+        if (ahead_[i].first.kind != kind) continue;
+        Apply(ahead_[i].first);
+        ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
 }
 
 int JournalPlayer::ClientWidth() const

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -88,7 +89,10 @@ public:
 private:
     const JournalRecord* Peek() const;  // the next record, or null at the end (or once stopped)
     void Consume() const;
-    void TakeAnswer(JournalKind kind) const;  // the next record, if it is this answer
+    bool Fetch(std::size_t count) const;  // at least count records ahead, if the journal has them
+    // An answer of this kind among the answers that come next, in any order: the session's
+    // compiler may have asked its questions in another order than this one's.
+    void TakeAnswer(JournalKind kind) const;
     void Apply(const JournalRecord& answer) const;
     void Differs() const;
     void PlayLevel();   // until a closer, the end record or the end of the text
@@ -102,10 +106,7 @@ private:
     const Journal journal_;
     MenuItem names_;  // the items click records may name, for the cursor's checks
     mutable JournalCursor cursor_;
-    mutable JournalRecord next_;
-    mutable bool fetched_ = false;  // next_ holds the record after the last one consumed
-    mutable bool more_ = false;     // ... and there is one
-    mutable std::size_t nextLine_ = 0;
+    mutable std::deque<std::pair<JournalRecord, std::size_t>> ahead_;  // read, not yet played; with their lines
     mutable std::size_t line_ = 0;  // the line of the record consumed last
     mutable std::pair<int, int> client_{160, 160};
     mutable WindowBounds bounds_{213, 107, 168, 187};

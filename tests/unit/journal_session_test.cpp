@@ -214,6 +214,29 @@ TEST(JournalSession, AChangedJournalDiffersFromTheTickItFirstWentAnotherWay)
     }
 }
 
+// Compilers evaluate the arguments of one call in orders of their own (Ctrl+Right asks for the
+// screen and the bounds in one expression): the answers given together may come in any order.
+TEST(JournalSession, AnswersGivenTogetherMayComeInAnyOrder)
+{
+    JournaledHost journaled;
+    journaled.host.Start(5);
+    journaled.host.Key(vk::Right, ssCtrl);
+    journaled.host.Key(vk::Down, ssCtrl);
+    journaled.host.Wait(500);
+    const std::string text = journaled.Snapshot();
+    const std::size_t screen = text.find("screen ");
+    ASSERT_NE(screen, std::string::npos);
+    const std::size_t bounds = text.rfind("bounds ", screen);
+    ASSERT_EQ(text.find('\n', bounds) + 1, screen) << text;
+    const std::size_t end = text.find('\n', screen) + 1;
+    std::string swapped = text;
+    swapped.replace(bounds, end - bounds, text.substr(screen, end - screen) + text.substr(bounds, screen - bounds));
+    ASSERT_NE(swapped, text);
+    JournalPlayer player(ReadJournal(swapped));
+    player.Play();
+    EXPECT_FALSE(player.DifferenceTick());
+}
+
 // An output that takes bytes into `written` until a budget is spent, then fails as a full disk
 // does (the session lets go of it then).
 class FullDisk final : public JournalOutput {
