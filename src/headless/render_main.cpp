@@ -65,7 +65,11 @@ int main(int argc, char** argv)
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+#ifdef __EMSCRIPTEN__
+        std::ostream* progress = nullptr;  // under node every standard stream says it is a terminal
+#else
         std::ostream* progress = ::isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+#endif
         if (scenario.options.replayPath) return RunReplay(scenario, std::cout, std::cerr, progress, &stopSignal);
         RunScenario(scenario, std::cout, progress, &stopSignal);
         return 0;

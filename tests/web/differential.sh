@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Plays every scenario through the native zelvik-render and through SITE_DIR/zelvik-render.js
 # under node, each in a folder of its own, and demands the same exit status, the same output and
-# byte-identical dumps and --state JSON.
+# byte-identical dumps and --state JSON; then both replay the native player's journal of it.
 #   differential.sh NATIVE_ZELVIK_RENDER SITE_DIR SCENARIO_DIR
 # A scenario is a --script file; its line "# options: ..." gives the command line's options.
 set -euo pipefail
@@ -45,6 +45,20 @@ for scenario in "$scenarios"/*.txt; do
     name=$(basename "$scenario" .txt)
     read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
     compare "$name" "$name, with its state" "${options[@]}" --script "$scenario" --state state.json
+done
+# The journal the native player writes of each scenario, replayed by both: exact, the same pictures.
+mkdir -p "$work/journals"
+for scenario in "$scenarios"/*.txt; do
+    name=$(basename "$scenario" .txt)
+    read -r -a options < <(sed -n 's/^# options: //p' "$scenario")
+    (cd "$work/journals" && "$native" "${options[@]}" --script "$scenario" --journal "$name.zvj" >/dev/null 2>&1) || true
+    [[ -s $work/journals/$name.zvj ]] || continue  # a scenario that fails before its run has none
+    compare "$name-replay" "$name, its journal replayed" --replay "$work/journals/$name.zvj" wait end dump end.ppm \
+        --state state.json
+    grep -qx "replay exact" "$work/$name-replay/node/stdout.txt" || {
+        echo "DIFFERENT: $name's journal does not replay exactly under node" >&2
+        failed=$((failed + 1))
+    }
 done
 # Command lines without a script: the help text, a usage error, an empty frame's dump.
 lines=("--help" "--bogus" "--size 0x0 --seed 1 wait 100 dump empty.ppm" "--seed 1 key Shift+Esc dump never.ppm")
