@@ -287,34 +287,10 @@ void FormSession::Bracket(JournalKind opener, std::int64_t value, Call&& call)
     WriteRecord(closer);
 }
 
-void FormSession::SetLeft(int left)
+void FormSession::SetBound(JournalKind opener, void (Host::*set)(int), int value)
 {
-    Bracket(JournalKind::SetLeft, left, [&] {
-        host_.SetLeft(left);
-        return Record(JournalKind::Done);
-    });
-}
-
-void FormSession::SetTop(int top)
-{
-    Bracket(JournalKind::SetTop, top, [&] {
-        host_.SetTop(top);
-        return Record(JournalKind::Done);
-    });
-}
-
-void FormSession::SetWidth(int width)
-{
-    Bracket(JournalKind::SetWidth, width, [&] {
-        host_.SetWidth(width);
-        return Record(JournalKind::Done);
-    });
-}
-
-void FormSession::SetHeight(int height)
-{
-    Bracket(JournalKind::SetHeight, height, [&] {
-        host_.SetHeight(height);
+    Bracket(opener, value, [&] {
+        (host_.*set)(value);
         return Record(JournalKind::Done);
     });
 }

@@ -84,10 +84,10 @@ public:
     int ClientWidth() const override;
     int ClientHeight() const override;
     WindowBounds Bounds() const override;
-    void SetLeft(int left) override;
-    void SetTop(int top) override;
-    void SetWidth(int width) override;
-    void SetHeight(int height) override;
+    void SetLeft(int left) override { SetBound(JournalKind::SetLeft, &Host::SetLeft, left); }
+    void SetTop(int top) override { SetBound(JournalKind::SetTop, &Host::SetTop, top); }
+    void SetWidth(int width) override { SetBound(JournalKind::SetWidth, &Host::SetWidth, width); }
+    void SetHeight(int height) override { SetBound(JournalKind::SetHeight, &Host::SetHeight, height); }
     ScreenSize PrimaryScreen() const override;
     void SetCaption(const std::string& caption) override { host_.SetCaption(caption); }
     void PresentFrame(const Frame& frame) override { host_.PresentFrame(frame); }
@@ -119,6 +119,7 @@ private:
     // Writes opener, runs call (the real host's call) one level deeper, then the closer it returns.
     template <class Call>
     void Bracket(JournalKind opener, std::int64_t value, Call&& call);
+    void SetBound(JournalKind opener, void (Host::*set)(int), int value);  // a move or resize of the window
 
     Host& host_;
     mutable std::unique_ptr<JournalOutput> output_;

@@ -2,13 +2,7 @@
 // replay.cpp - the steps of a replay as actions at the journal's times, and the verdict.
 #include "headless/replay.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -232,16 +226,7 @@ private:
 Journal ReadJournalFile(const std::string& path)
 {
     const std::string label = "--replay '" + path + "'";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
-    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxJournalBytes)
-        throw UsageError(label + ": larger than " + std::to_string(kMaxJournalBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(label + ": " + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw UsageError(label + ": read failed");
+    std::string text = ReadInputFile(label, path, kMaxJournalBytes);
     try {
         return ReadJournal(std::move(text));
     } catch (const JournalError& error) {

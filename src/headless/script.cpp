@@ -265,14 +265,7 @@ private:
 std::vector<Word> ReadScript(const std::string& path)
 {
     const std::string label = "--script " + Quoted(path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
-    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes)
-        throw UsageError(label + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(label + ": " + std::strerror(errno));
+    std::istringstream in(ReadInputFile(label, path, kMaxScriptBytes));
     std::vector<Word> words;
     std::string line;
     std::size_t lineNumber = 0;
@@ -290,7 +283,6 @@ std::vector<Word> ReadScript(const std::string& path)
             while (i < line.size() && blank(line[i])) ++i;
         }
     }
-    if (in.bad()) throw UsageError(label + ": read failed");
     return words;
 }
 
@@ -315,6 +307,21 @@ void CheckReplayUse(const Scenario& scenario, const std::vector<std::string>& gi
 }
 
 }  // namespace
+
+std::string ReadInputFile(const std::string& label, const std::string& path, std::uintmax_t maxBytes)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
+    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        throw UsageError(label + ": larger than " + std::to_string(maxBytes) + " bytes");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError(label + ": " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw UsageError(label + ": read failed");
+    return text;
+}
 
 const std::span<const StepWord> kStepWords{kSteps};
 

@@ -99,6 +99,10 @@ struct Scenario {
 
 // args excludes the program name. Script files named by --script are read here.
 Scenario ParseCommandLine(std::span<const std::string> args);
+
+// The whole of a regular file of at most maxBytes; throws UsageError, its message beginning with
+// label, for one that is missing, a folder, larger or unreadable.
+std::string ReadInputFile(const std::string& label, const std::string& path, std::uintmax_t maxBytes);
 std::string Usage();
 
 // Pieces the parser is built from, open for tests and later step kinds.
