@@ -4,6 +4,7 @@
 #include "app/form_session.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 #include "app/frame_checksum.h"
@@ -29,6 +30,7 @@ FormSession::FormSession(Host& host) : host_(host), form_(*this) {}
 void FormSession::OpenJournal(std::unique_ptr<JournalOutput> output, std::string_view programVersion,
                               std::string_view host, std::uint32_t checkEvery)
 {
+    assert(!started_ && "a journal is opened before Start: it begins with the start");
     output_ = std::move(output);
     checkEvery_ = std::max<std::uint32_t>(checkEvery, 1);
     WriteLine(0, JournalHeader(programVersion, host));
@@ -281,7 +283,13 @@ void FormSession::Bracket(JournalKind opener, std::int64_t value, Call&& call)
     open.numbers[0] = value;
     WriteRecord(open);
     ++depth_;
-    const JournalRecord closer = call();
+    JournalRecord closer;
+    try {
+        closer = call();
+    } catch (...) {
+        --depth_;  // no closer: a replay of it differs from here
+        throw;
+    }
     WritePendingTicks();
     --depth_;
     WriteRecord(closer);
