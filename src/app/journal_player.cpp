@@ -4,6 +4,7 @@
 #include "app/journal_player.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/frame_checksum.h"
 #include "menu/item_path.h"
@@ -177,16 +178,21 @@ void JournalPlayer::RunActionsAtEnd()
     }
 }
 
-void JournalPlayer::PlayEvent()
+bool JournalPlayer::PlayEvent(std::optional<std::uint64_t> until)
 {
-    const JournalRecord event = *Peek();
-    Consume();
-    const std::int64_t count = event.kind == JournalKind::Tick ? event.numbers[1] : 1;
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::uint64_t time = now_ + event.ms;
+    const std::size_t line = ahead_.front().second;
+    while (true) {
+        JournalRecord& front = ahead_.front().first;
+        const std::uint64_t time = now_ + front.ms;
+        if (until && time > *until) return false;  // for a later call
         RunActionsBefore(time);
         if (timeline_ != nullptr && !stopped_ && !timeline_->KeepGoing()) stopped_ = interrupted_ = true;
-        if (stopped_) return;
+        if (stopped_) return false;
+        // A run of ticks stays first until its last tick: the answers after it belong to that one.
+        const JournalRecord event = front;
+        const bool last = event.kind != JournalKind::Tick || event.numbers[1] <= 1;
+        if (last) Consume();
+        else --front.numbers[1], line_ = line;
         now_ = time;
         const auto n = [&](int index) { return static_cast<int>(event.numbers[static_cast<std::size_t>(index)]); };
         switch (event.kind) {
@@ -212,16 +218,19 @@ void JournalPlayer::PlayEvent()
         case JournalKind::Paint: form_.Guarded([&] { form_.FormPaint(); }); break;
         default: break;
         }
+        if (last) return true;
     }
 }
 
-void JournalPlayer::PlayLevel()
+bool JournalPlayer::PlayLevel(std::optional<std::uint64_t> until)
 {
     while (const JournalRecord* next = Peek()) {
         switch (RoleOf(next->kind)) {
         case JournalRole::Closer:
-        case JournalRole::End: return;
-        case JournalRole::Event: PlayEvent(); break;
+        case JournalRole::End: return true;
+        case JournalRole::Event:
+            if (!PlayEvent(until)) return false;
+            break;
         case JournalRole::Answer:  // the form did not ask where the session's form did
             Differs();
             Apply(*next);
@@ -242,32 +251,44 @@ void JournalPlayer::PlayLevel()
         case JournalRole::Setup: Consume(); break;
         }
     }
+    return true;
 }
 
-void JournalPlayer::Play(Timeline* timeline)
+bool JournalPlayer::PlayUntil(std::uint64_t time, Timeline* timeline)
 {
     timeline_ = timeline;
-    const JournalRecord* next = Peek();
-    while (next != nullptr && next->kind == JournalKind::Limit) {
-        Consume();
-        next = Peek();
+    if (ended_) return false;
+    if (!begun_) {
+        begun_ = true;
+        const JournalRecord* next = Peek();
+        while (next != nullptr && next->kind == JournalKind::Limit) {
+            Consume();
+            next = Peek();
+        }
+        if (next != nullptr && next->kind == JournalKind::Start) {
+            const auto seed = static_cast<std::uint32_t>(next->numbers[0]);
+            Consume();
+            form_.Guarded([&] { form_.FormCreate(seed); });
+        }
     }
-    if (next != nullptr && next->kind == JournalKind::Start) {
-        const auto seed = static_cast<std::uint32_t>(next->numbers[0]);
-        Consume();
-        form_.Guarded([&] { form_.FormCreate(seed); });
-    }
-    PlayLevel();
+    if (!PlayLevel(time)) return true;
     bool closed = false;
-    if ((next = Peek()) != nullptr && RoleOf(next->kind) == JournalRole::End) {
-        now_ += next->ms;
-        closed = next->kind == JournalKind::Close;
+    if (const JournalRecord* end = Peek(); end != nullptr && RoleOf(end->kind) == JournalRole::End) {
+        now_ += end->ms;
+        closed = end->kind == JournalKind::Close;
         Consume();
     }
     ended_ = true;
     if (!stopped_) RunActionsAtEnd();
     if (closed) form_.Guarded([&] { form_.FormDestroy(); });  // after the pictures: the window kept its last one
     if (failure_ != nullptr) std::rethrow_exception(failure_);
+    return false;
+}
+
+void JournalPlayer::Play(Timeline* timeline)
+{
+    while (PlayUntil(std::numeric_limits<std::uint64_t>::max(), timeline)) {
+    }
 }
 
 }  // namespace zelvik

@@ -54,6 +54,11 @@ public:
     // Plays the journal to its end (or to where a truncated one stops). Once the form has
     // returned, rethrows what an action threw.
     void Play(Timeline* timeline = nullptr);
+    // Plays the records up to journal time `time` (the start first) and returns true while there
+    // are more: for a host that shows a replay at its recorded speed, a call a frame. Between
+    // calls the player rests between two events; what runs inside a box or dialog is played
+    // whole in the call that reaches the box. At the end as Play.
+    bool PlayUntil(std::uint64_t time, Timeline* timeline = nullptr);
 
     std::uint64_t Now() const { return now_; }  // ms of journal time of the last event played
     std::uint64_t Ticks() const { return ticks_; }
@@ -95,8 +100,10 @@ private:
     void TakeAnswer(JournalKind kind) const;
     void Apply(const JournalRecord& answer) const;
     void Differs() const;
-    void PlayLevel();   // until a closer, the end record or the end of the text
-    void PlayEvent();
+    // Until a closer, the end record or the end of the text (true), or until an event after
+    // `until` (false: more to come). Only the top level stops at a time.
+    bool PlayLevel(std::optional<std::uint64_t> until = std::nullopt);
+    bool PlayEvent(std::optional<std::uint64_t> until);  // false: it waits for a later call
     void Verify(const JournalRecord& check);
     void RunActionsBefore(std::uint64_t time);
     void RunActionsAtEnd();
@@ -114,6 +121,7 @@ private:
     mutable std::optional<std::uint64_t> difference_;
     Timeline* timeline_ = nullptr;
     std::exception_ptr failure_;
+    bool begun_ = false;
     bool stopped_ = false;  // an action failed or a stop was asked: the records end here
     bool interrupted_ = false;
     bool ended_ = false;

@@ -117,6 +117,29 @@ TEST(JournalSession, EveryKindOfCallReplaysExactly)
     EXPECT_EQ(player.Now(), host.Now());
 }
 
+// A page plays a journal at its recorded speed, a piece at each frame it shows.
+TEST(JournalSession, PlayedPieceByPieceItIsTheSameReplay)
+{
+    JournaledHost journaled;
+    PlayEverything(journaled.host);
+    const Journal journal = ReadJournal(journaled.Snapshot());
+    JournalPlayer whole(journal), pieces(journal);
+    whole.Play();
+    std::uint64_t calls = 0, ahead = 0;
+    for (std::uint64_t time = 0; pieces.PlayUntil(time); time += 16, ++calls) {
+        // Only a box goes further: what ran while it was open plays whole.
+        if (pieces.Now() > time) ahead = std::max(ahead, pieces.Now() - time);
+        EXPECT_FALSE(pieces.Ended());
+    }
+    EXPECT_LE(ahead, 420u) << "the About box was held 420 ms";
+    EXPECT_GT(calls, journal.duration / 16 - 1);
+    EXPECT_TRUE(pieces.Ended());
+    EXPECT_FALSE(pieces.DifferenceTick());
+    EXPECT_EQ(pieces.Ticks(), whole.Ticks());
+    EXPECT_EQ(StateChecksum(pieces.Form()), StateChecksum(whole.Form()));
+    EXPECT_EQ(RgbOf(pieces.Picture()), RgbOf(whole.Picture()));
+}
+
 TEST(JournalSession, ClosingEndsTheJournalWithTheLastCheck)
 {
     JournaledHost journaled;
