@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Plays every scenario through the native zelvik-render and through another player (the node one,
 # the Windows one under Wine), each in a folder of its own, and demands the same exit status, the
-# same output and byte-identical dumps and --state JSON.
+# same output and byte-identical dumps and --state JSON; then both replay the native player's
+# journal of each scenario, exactly and to the same pictures.
 #   differential.sh [--ppm-only] NATIVE_ZELVIK_RENDER SCENARIO_DIR NAME PLAYER_COMMAND...
 # NAME names the other player in the report; PLAYER_COMMAND runs it. --ppm-only: the other player
 # is built without encoders, which it must say in one line when asked for a PNG.
@@ -64,6 +65,21 @@ for scenario in "$scenarios"/*.txt; do
             "$(head -c 300 "$work/$name/native/stderr.txt")" >&2
         failed=$((failed + 1))
     fi
+done
+# The journal the native player writes of each scenario, replayed by both: exact, the same pictures.
+mkdir -p "$work/journals"
+for scenario in "$scenarios"/*.txt; do
+    name=$(basename "$scenario" .txt)
+    options=()
+    read -r -a options < <(sed -n 's/^# options: //p' "$scenario") || true
+    (cd "$work/journals" && "$native" "${options[@]}" --script "$scenario" --journal "$name.zvj" >/dev/null 2>&1) || true
+    [[ -s $work/journals/$name.zvj ]] || continue  # a scenario that fails before its run has none
+    compare "$name-replay" "$name, its journal replayed" --replay "$work/journals/$name.zvj" wait end dump end.ppm \
+        --state state.json
+    grep -qx "replay exact" "$work/$name-replay/other/stdout.txt" || {
+        echo "DIFFERENT ($other): $name's journal does not replay exactly" >&2
+        failed=$((failed + 1))
+    }
 done
 # Command lines without a script: the help text, usage errors, an empty frame's dump, a picture
 # too large for its scale, the state on standard output.

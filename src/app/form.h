@@ -72,6 +72,7 @@ public:
     int ClientHeight() const { return host_.ClientHeight(); }
     FormTimer& TimerById(TimerId id);
     std::array<FormTimer*, kTimerCount> Timers() { return {&Timer1, &Timer2, &Timer3, &Timer4}; }  // Timer1 first
+    std::array<const FormTimer*, kTimerCount> Timers() const { return {&Timer1, &Timer2, &Timer3, &Timer4}; }
     void TimerTick(TimerId id);  // dispatches to Timer1Timer..Timer4Timer
 
     // --- the frame step (engine/frame_step.cpp)

@@ -11,6 +11,7 @@
 
 #include "app/worker_pool.h"
 #include "headless/render_process.h"
+#include "headless/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "zelvik_version.h"
@@ -49,8 +50,13 @@ int main(int argc, char** argv)
         // The threads change how fast a picture comes, never a byte of it.
         scenario.options.threads = zelvik::DefaultPoolThreads();
         const std::atomic<int>& stop = StopOnSignals();
-        RunScenario(scenario, std::cout, streams.ErrorIsTerminal() ? &std::cerr : nullptr, &stop);
+        std::ostream* progress = streams.ErrorIsTerminal() ? &std::cerr : nullptr;
+        if (scenario.options.replayPath) return RunReplay(scenario, std::cout, std::cerr, progress, &stop);
+        RunScenario(scenario, std::cout, progress, &stop);
         return 0;
+    } catch (const UsageError& error) {  // a journal that cannot be read
+        std::cerr << "zelvik-render: " << error.what() << "\n";
+        return 2;
     } catch (const Interrupted& stop) {
         std::cerr << "zelvik-render: " << stop.what() << "\n";
         return 128 + stop.Signal();  // as the shell reports a program its signal ended

@@ -13,6 +13,7 @@
 #include "headless/progress_bar.h"
 #include "headless/scaled_frame.h"
 #include "headless/state_json.h"
+#include "zelvik_version.h"
 
 namespace zelvik::render {
 
@@ -138,6 +139,7 @@ bool Runner::Run(const Step& step)
         host.AnswerColorDialog(MakeColour(AsInt(step.numbers[0]), AsInt(step.numbers[1]), AsInt(step.numbers[2])));
         break;
     case StepKind::Cancel: host.AnswerColorDialog(std::nullopt); break;
+    case StepKind::Hold: host.HoldNextBox(static_cast<std::uint64_t>(step.numbers[0])); break;
     case StepKind::Dump:
         CheckFormat(step);
         try {
@@ -165,7 +167,11 @@ bool Runner::Run(const Step& step)
 
 void Runner::WriteState(const std::string& path, std::ostream& out)
 {
-    const std::string json = StateJson(*host_);
+    render::WriteState(path, StateJson(*host_), out);
+}
+
+void WriteState(const std::string& path, const std::string& json, std::ostream& out)
+{
     if (path == "-") {
         out << json << std::flush;
         if (!out) throw RunError("--state: writing to standard output failed");
@@ -178,6 +184,21 @@ void Runner::WriteState(const std::string& path, std::ostream& out)
     }
 }
 
+void Runner::OpenJournal()
+{
+    host_->Session().OpenJournal(std::make_unique<JournalMemory>(), kVersion, "virtual");
+}
+
+void Runner::WriteJournal(const std::string& path)
+{
+    try {
+        const std::string text = host_->Session().JournalSnapshot(host_->Now());
+        WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    } catch (const OutputError& error) {
+        throw RunError(std::string("--journal: ") + error.what());
+    }
+}
+
 void CheckOutputs(const Scenario& scenario)
 {
     const std::optional<std::string>& state = scenario.options.statePath;
@@ -186,6 +207,13 @@ void CheckOutputs(const Scenario& scenario)
             CheckWritable(*state);
         } catch (const OutputError& error) {
             throw RunError(std::string("--state: ") + error.what());
+        }
+    }
+    if (const std::optional<std::string>& journal = scenario.options.journalPath) {
+        try {
+            CheckWritable(*journal);
+        } catch (const OutputError& error) {
+            throw RunError(std::string("--journal: ") + error.what());
         }
     }
     // Formats first: a file that can never be written is refused before any is looked at.
@@ -209,9 +237,11 @@ void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream*
     Runner runner(scenario.options);
     runner.SetProgressOutput(progress);
     runner.SetStopFlag(stop);
+    if (scenario.options.journalPath) runner.OpenJournal();
     runner.Start(*scenario.options.seed);
     for (const Step& step : scenario.steps)
         if (!runner.Run(step)) break;
+    if (scenario.options.journalPath) runner.WriteJournal(*scenario.options.journalPath);
     if (scenario.options.statePath) runner.WriteState(*scenario.options.statePath, stateOut);
 }
 

@@ -57,6 +57,11 @@ public:
     // Writes the state to path ("-" = out). Throws RunError.
     void WriteState(const std::string& path, std::ostream& out);
 
+    // Journals the run in memory from Start on; WriteJournal writes it to path as it stands (a
+    // saved record ends it unless the window closed). Throws RunError.
+    void OpenJournal();
+    void WriteJournal(const std::string& path);
+
 private:
     void Record(const Step& step);
     // host_->Wait(ms) a virtual second at a time, the stop flag looked at in between.
@@ -75,6 +80,9 @@ private:
 
 // Throws RunError for the first output path (a dump or --state) that could not be written now.
 void CheckOutputs(const Scenario& scenario);
+
+// Writes a state object to path ("-" = out). Throws RunError.
+void WriteState(const std::string& path, const std::string& json, std::ostream& out);
 
 // The whole scenario: check outputs, start with options.seed (which must be set), run the steps
 // until done or closed, then write --state. progress and stop: as SetProgressOutput and

@@ -102,6 +102,7 @@ const char* const kSaverUsage =
     "  --clear none|10s|30s|1min|1.5min|5min   (period of the wipe)\n"
     "  --mirror, --no-mirror, --blur, --no-blur, --sharp-color, --no-sharp-color\n"
     "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n"
+    "  --journal FILE   write the session's journal to FILE, for zelvik-render --replay\n"
     "  --help, --version   print this text or the version and exit\n";
 
 std::optional<unsigned long> ParseWindowId(const std::string& text)
@@ -153,6 +154,12 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
             options.seed = ParseSeed(value());
             continue;
         }
+        if (name == "journal") {
+            const std::string& path = value();
+            if (path.empty()) throw std::invalid_argument("--journal needs a file name");
+            options.journal = path;
+            continue;
+        }
 
         bool known = false;
         for (const ToggleSetting& toggle : kToggleSettings) {
@@ -191,15 +198,16 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
     return options;
 }
 
-void ApplySettings(TForm1& form, const std::vector<SettingClick>& settings)
+void ApplySettings(const std::vector<SettingClick>& settings, const std::function<void(MenuItem&)>& click,
+                   MenuItem& menu)
 {
     for (const SettingClick& setting : settings) {
-        MenuItem* item = form.PopupMenu1.Find(setting.item);
-        if (item == nullptr || item == &form.PopupMenu1 || item->OnClick == nullptr)
+        MenuItem* item = menu.Find(setting.item);
+        if (item == nullptr || item == &menu || item->OnClick == nullptr)
             throw std::invalid_argument("cannot apply " + setting.option + ": this build's menu has no item '" +
                                         setting.item + "'");
         if (setting.wantChecked && item->Checked == *setting.wantChecked) continue;
-        form.Guarded([&] { form.Click(*item); });
+        click(*item);
     }
 }
 

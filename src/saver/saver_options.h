@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zelvik {
 
-class TForm1;
+struct MenuItem;
 
 enum class WindowSource {
     Own,          // nothing given: a window of our own, for trying settings out
@@ -29,6 +30,7 @@ struct SaverOptions {
     WindowSource source = WindowSource::Own;
     unsigned long windowId = 0;
     std::optional<std::uint32_t> seed;
+    std::optional<std::string> journal;  // where the session's journal goes
     std::vector<SettingClick> settings;
     bool help = false;
     bool version = false;
@@ -42,9 +44,10 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
 // Reads a window id in decimal or 0x hexadecimal; nothing when it is not one.
 std::optional<unsigned long> ParseWindowId(const std::string& text);
 
-// Clicks the settings' items in command-line order. Throws std::invalid_argument when this build's
-// menu has no item of that name.
-void ApplySettings(TForm1& form, const std::vector<SettingClick>& settings);
+// Clicks the settings' items of menu, in command-line order, through click. Throws
+// std::invalid_argument when this build's menu has no item of that name.
+void ApplySettings(const std::vector<SettingClick>& settings, const std::function<void(MenuItem&)>& click,
+                   MenuItem& menu);
 
 extern const char* const kSaverUsage;
 

@@ -36,7 +36,7 @@ int RecordXError(Display* display, XErrorEvent* event)
 
 }  // namespace
 
-X11Host::X11Host(const SaverOptions& options) : form_(*this)
+X11Host::X11Host(const SaverOptions& options) : session_(*this)
 {
     form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     XSetErrorHandler(RecordXError);
@@ -191,12 +191,13 @@ void X11Host::TimerChanged(TimerId id)
 
 void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingClick>& settings)
 {
-    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
-    ApplySettings(form_, settings);
+    sessionStart_ = NowMilliseconds();
+    session_.Start(seedMilliseconds, SessionTime());
+    ApplySettings(settings, [&](MenuItem& item) { session_.Click(item, SessionTime()); }, form_.PopupMenu1);
     started_ = true;
     const std::uint64_t now = NowMilliseconds();
     for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
-    form_.Guarded([&] { form_.FormPaint(); });
+    session_.Paint(SessionTime());
 }
 
 void X11Host::HandleEvent(const XEvent& event)
@@ -207,11 +208,11 @@ void X11Host::HandleEvent(const XEvent& event)
         if (event.xconfigure.width == width_ && event.xconfigure.height == height_) return;
         width_ = event.xconfigure.width;
         height_ = event.xconfigure.height;
-        form_.Guarded([&] { form_.FormResize(); });
-        form_.Guarded([&] { form_.FormPaint(); });
+        session_.Resize(SessionTime());
+        session_.Paint(SessionTime());
         return;
     case Expose:
-        if (event.xexpose.count == 0) form_.Guarded([&] { form_.FormPaint(); });
+        if (event.xexpose.count == 0) session_.Paint(SessionTime());
         return;
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) windowGone_ = true;
@@ -230,7 +231,7 @@ void X11Host::FireDueTimers()
     while (!closeRequested_ && !windowGone_) {
         const std::optional<DueTick> tick = timers_.PopDue(NowMilliseconds());
         if (!tick) return;
-        form_.Guarded([&] { form_.TimerTick(tick->id); });
+        session_.Tick(tick->id, SessionTime());
     }
 }
 
@@ -266,7 +267,7 @@ int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
         if (select(fd + 1, &readable, nullptr, nullptr, wait) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("select: ") + std::strerror(errno));
     }
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(SessionTime());
     if (windowGone_ || windowLost()) return 0;  // the framework took its window away: the usual end
     return lastXError != 0 ? 1 : 0;
 }
