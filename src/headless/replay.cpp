@@ -244,7 +244,7 @@ int RunReplay(const Scenario& scenario, std::ostream& out, std::ostream& notes, 
     CheckOutputs(scenario);
     ReplaySteps steps(scenario, player, notes, progress, stop);
     player.Play(&steps);
-    if (player.Interrupted()) throw Interrupted(stop != nullptr ? *stop : SIGINT);
+    if (player.Interrupted()) throw Interrupted(stop != nullptr ? stop->load() : SIGINT);
     steps.Finish();
 
     if (options.statePath) {
