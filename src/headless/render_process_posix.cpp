@@ -29,7 +29,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 
 struct StandardStreams::Console {};
 
+#ifdef __EMSCRIPTEN__
+// Under node every standard stream says it is a terminal, so the progress bar stays off there.
+StandardStreams::StandardStreams() : errorIsTerminal_(false) {}
+#else
 StandardStreams::StandardStreams() : errorIsTerminal_(::isatty(STDERR_FILENO) != 0) {}
+#endif
 
 StandardStreams::~StandardStreams() = default;
 
