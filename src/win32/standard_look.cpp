@@ -33,17 +33,37 @@ int CheckWidth()
     return GetSystemMetrics(SM_CXMENUCHECK);
 }
 
-// The glyph of a check mark or a radio bullet from the Marlett font, in the current text colour.
+// The pictures of a level share one column, as wide as the widest, so that the captions line up.
+int PictureColumn(const MenuItem& item)
+{
+    int width = item.Bitmap != nullptr ? item.Bitmap->width : 0;
+    if (item.Parent != nullptr)
+        for (const MenuItem& sibling : item.Parent->Items)
+            if (sibling.Bitmap != nullptr) width = std::max(width, sibling.Bitmap->width);
+    return width;
+}
+
+// A check mark, or a radio item's bullet, in the current text colour, centred in the check column.
 void DrawCheckMark(HDC dc, const RECT& column, bool radio)
 {
-    LOGFONTW face{};
-    face.lfHeight = -(column.bottom - column.top);
-    face.lfCharSet = SYMBOL_CHARSET;
-    lstrcpynW(face.lfFaceName, L"Marlett", LF_FACESIZE);
-    const OwnedFont marlett(CreateFontIndirectW(&face));
-    const Selection font(dc, marlett.get());
-    RECT area = column;
-    DrawTextW(dc, radio ? L"h" : L"a", 1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const COLORREF colour = GetTextColor(dc);
+    const int middleX = (column.left + column.right) / 2;
+    const int middleY = (column.top + column.bottom) / 2;
+    if (radio) {
+        const int radius = std::max<int>((column.right - column.left) / 5, 2);
+        const OwnedBrush fill(CreateSolidBrush(colour));
+        const OwnedPen pen(CreatePen(PS_SOLID, 1, colour));
+        const Selection brushScope(dc, fill.get());
+        const Selection penScope(dc, pen.get());
+        Ellipse(dc, middleX - radius, middleY - radius, middleX + radius + 1, middleY + radius + 1);
+        return;
+    }
+    const int size = std::max<int>((column.right - column.left) / 3, 3);
+    const OwnedPen pen(CreatePen(PS_SOLID, 2, colour));
+    const Selection penScope(dc, pen.get());
+    const POINT stroke[] = {{middleX - size, middleY}, {middleX - size / 3, middleY + size * 2 / 3},
+                            {middleX + size, middleY - size * 2 / 3}};
+    Polyline(dc, stroke, 3);
 }
 
 // The picture at (left, top), its transparent colour left out.
@@ -70,10 +90,8 @@ SIZE StandardItemSize(HDC dc, const MenuItem& item, const std::string& shortCutT
     // column; the margin and the arrow column are what it adds to an owner-drawn item.
     int width = CheckWidth() + kCaptionGap + kCaptionEnd;
     int height = fonts.height + kTextPadding;
-    if (item.Bitmap != nullptr) {
-        width += item.Bitmap->width + kPictureGap;
-        height = std::max(height, item.Bitmap->height + kPictureGap);
-    }
+    if (const int column = PictureColumn(item); column > 0) width += column + kPictureGap;
+    if (item.Bitmap != nullptr) height = std::max(height, item.Bitmap->height + kPictureGap);
     width += TextWidth(dc, font, Utf8ToWide(item.Caption), 0);
     if (!shortCutText.empty()) width += fonts.averageWidth + TextWidth(dc, font, Utf8ToWide(shortCutText), DT_NOPREFIX);
     return SIZE{width, height};
@@ -101,9 +119,11 @@ void DrawStandardItem(HDC dc, const RECT& rect, const MenuItem& item, const std:
     const RECT checkColumn{x, rect.top, x + CheckWidth(), rect.bottom};
     if ((state & ODS_CHECKED) != 0) DrawCheckMark(dc, checkColumn, item.RadioItem);
     x = checkColumn.right + kCaptionGap;
-    if (item.Bitmap != nullptr) {
-        DrawPicture(dc, *item.Bitmap, x, rect.top + (rect.bottom - rect.top - item.Bitmap->height) / 2);
-        x += item.Bitmap->width + kPictureGap;
+    if (const int column = PictureColumn(item); column > 0) {
+        if (item.Bitmap != nullptr)
+            DrawPicture(dc, *item.Bitmap, x + (column - item.Bitmap->width) / 2,
+                        rect.top + (rect.bottom - rect.top - item.Bitmap->height) / 2);
+        x += column + kPictureGap;
     }
 
     const Selection font(dc, fonts.Font(item.Default));
