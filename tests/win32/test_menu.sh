@@ -85,11 +85,12 @@ wait_title "93 (n) Zelvik"
 wait_menu "$E2E_TMP/menu_key.png" "$(level "$E2E_TMP/menu_key.png" -)"
 xdotool key Escape
 
-# The boxes: the window covers the screen, so that the trail (fast, key 6) shows around a box;
+# The boxes: the window covers the screen and the pen (fast, key 6) is put where no box comes;
 # the ticks go on while a box or the menu is open.
 xdotool key 6 shift+Home
 wait_title "(n) Zelvik  { size = 1016x741 }"
 read_geometry
+xdotool mousemove $((CX + 700)) $((CY + 600)) click 1
 coloured() { screenshot "$E2E_TMP/ticks.png"; analyse count "$E2E_TMP/ticks.png" "$CX" "$CY" "$CW" "$CH"; }
 expect_ticks() {
     local before
