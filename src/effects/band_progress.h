@@ -10,7 +10,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -38,7 +40,12 @@ public:
     {
         PaddedSlot& slot = slots_[Index(band)];
         slot.value.store(Value(band, reached), std::memory_order_seq_cst);
-        if (slot.sleepers.load(std::memory_order_seq_cst) > 0) slot.value.notify_all();
+        if (slot.sleepers.load(std::memory_order_seq_cst) > 0) {
+            // A sleeper that read the old value holds the lock until it waits: once this has had the
+            // lock, the wake reaches it.
+            { const std::lock_guard<std::mutex> lock(sleep_); }
+            woken_.notify_all();
+        }
     }
 
     // Returns once band `band` has reached `pixels` (or is complete). `seen` caches the last value
@@ -61,15 +68,20 @@ public:
             }
         }
         // Counted as a sleeper before the last look, so that a publish after that look wakes it.
+        // (Not std::atomic::wait: where the system has no futex, libstdc++ 12 checks the value
+        // outside the lock its wake takes no part in, and a publish between the two is lost.)
         slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
-        while ((seen = slot.value.load(std::memory_order_seq_cst)) < target) slot.value.wait(seen, std::memory_order_acquire);
+        {
+            std::unique_lock<std::mutex> lock(sleep_);
+            woken_.wait(lock, [&] { return (seen = slot.value.load(std::memory_order_seq_cst)) >= target; });
+        }
         slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
 
 private:
     struct alignas(64) PaddedSlot {
         std::atomic<std::uint64_t> value{0};
-        std::atomic<int> sleepers{0};  // threads blocked in wait() on value
+        std::atomic<int> sleepers{0};  // threads asleep until value reaches what they wait for
     };
 
     static std::uint64_t Value(int band, std::uint32_t reached)
@@ -79,6 +91,8 @@ private:
     static unsigned Index(int band) { return static_cast<unsigned>(band) % kSlots; }
 
     PaddedSlot slots_[kSlots];
+    std::mutex sleep_;  // the sleepers of every slot: sleeping is rare, and each wake is checked
+    std::condition_variable woken_;
 };
 
 // One band's view of the ring: it waits for the band above (none for the first band) and
