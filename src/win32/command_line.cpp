@@ -49,7 +49,7 @@ std::string ProgramUsage()
            "  -v, --version   print the version and exit\n"
            "\n"
            "ZELVIK_THREADS=N sets the threads of the blur, the fade and the copy to the\n"
-           "window (default: the cores it may run on, at most 8; 1: one thread).\n"
+           "window (default: the cores it may run on, at most 4; 1: one thread).\n"
            "\n"
            "Exit status: 0 when the window is closed, 2 for bad usage.\n";
 }

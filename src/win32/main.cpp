@@ -2,7 +2,9 @@
 // main.cpp - zelvik.exe: one window hosting the form until it is closed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "app/worker_pool.h"
@@ -13,6 +15,11 @@
 #include "zelvik_version.h"
 
 namespace {
+
+// Beyond four threads the passes gain little at any screen size, while every further thread is
+// one more that a pass may have to wake or wait for: under Wine each of those goes through the
+// server, and eight threads there lost frame steps to waits of up to 100 ms on a busy machine.
+constexpr int kThreadCap = 4;
 
 std::uint32_t MillisecondsSinceMidnightUtc()
 {
@@ -49,7 +56,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     if (options.stats) ConnectConsole();
 
     AppWindow window;
-    window.Form().Workers.SetThreadCount(zelvik::DefaultPoolThreads());
+    window.Form().Workers.SetThreadCount(
+        zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), std::min(zelvik::AvailableThreads(), kThreadCap)));
     if (options.stats) window.EnableStats();
     if (!window.Create(options.seed.value_or(MillisecondsSinceMidnightUtc()), show)) {
         ShowTextBox(nullptr, "Zelvik", "The window could not be created.", BoxIcon::Error);
