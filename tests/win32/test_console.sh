@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # zelvik.exe's command line under Wine: --version, --help and /?, bad usage (status 2 and one line,
-# UTF-8 arguments included), and the --stats lines of a running window.
+# UTF-8 arguments included), the --stats lines of a running window, and Alt+F4.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_wine
 
@@ -36,7 +36,8 @@ echo "$line"
 # "&20 fps": about 20 frame steps a second.
 rate=${BASH_REMATCH[1]%.*}
 ((rate >= 10 && rate <= 25)) || fail "--stats counts $rate frame steps a second at 20 fps"
-xdotool key Escape
+# Alt+F4 is the system's: its code reaches the caption, then the window closes, status 0.
+xdotool key alt+F4
 expect_exit_zero
 expect_nothing_stored
 echo "PASS"
