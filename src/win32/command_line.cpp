@@ -39,12 +39,8 @@ std::string ProgramUsage()
            "mirrored trail of coloured pixels. Right-click (or Shift+F10) for the menu with\n"
            "every setting; the README lists the keys, the mouse and the menu shortcuts.\n"
            "\n"
-           "Options\n"
-           "  --seed N        seed the random generator with N, a clock reading in ms since\n"
-           "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
-           "                  default: the real clock)\n"
-           "  --stats         once a second, one line on standard error, such as\n"
-           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n"
+           "Options\n" +
+           SeedAndStatsUsage() +
            "  -h, --help, /?  print this text and exit\n"
            "  -v, --version   print the version and exit\n"
            "\n"

@@ -72,11 +72,20 @@ HANDLE FormTimers::ArmWake()
     const std::optional<std::uint64_t> earliest = running_ ? queue_.EarliestDue() : std::nullopt;
     if (!earliest || !wake_) return nullptr;
     // Relative due times are negative, in 100 ns units; at least one unit, so it never waits forever.
-    const std::int64_t wait = std::max<std::int64_t>(static_cast<std::int64_t>(*earliest) * 10000 - NowHundredNanoseconds(), 1);
+    const std::int64_t until = static_cast<std::int64_t>(*earliest) * 10000 - NowHundredNanoseconds();
+    const std::int64_t wait = std::max<std::int64_t>(until, 1);
     LARGE_INTEGER due;
     due.QuadPart = -wait;
     if (!SetWaitableTimerEx(wake_.get(), &due, 0, nullptr, nullptr, nullptr, 0)) return nullptr;
     return wake_.get();
+}
+
+DWORD FormTimers::WaitTimeout() const
+{
+    const std::optional<std::uint64_t> earliest = running_ ? queue_.EarliestDue() : std::nullopt;
+    if (!earliest) return INFINITE;
+    const std::uint64_t now = NowMilliseconds();
+    return static_cast<DWORD>(*earliest > now ? std::min<std::uint64_t>(*earliest - now, INFINITE - 1) : 0);
 }
 
 void FormTimers::EnterModalLoop()

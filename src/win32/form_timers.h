@@ -39,8 +39,10 @@ public:
 
     // The message loop's part: runs one tick that is due now and returns true, or returns false.
     bool RunOneDue();
-    // The waitable timer, armed for the earliest due tick; null when no timer runs.
+    // The waitable timer, armed for the earliest due tick; null when no timer runs, or when the
+    // system gave no waitable timer: then the wait times out at WaitTimeout().
     HANDLE ArmWake();
+    DWORD WaitTimeout() const;  // milliseconds until the earliest due tick, or INFINITE
 
     // A modal loop of the system runs from Enter to Leave; they nest.
     void EnterModalLoop();

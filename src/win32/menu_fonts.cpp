@@ -16,8 +16,10 @@ MenuFonts LoadMenuFonts(UINT dpi)
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     LOGFONTW face{};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) face = metrics.lfMenuFont;
-    else GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        face = metrics.lfMenuFont;
+    else
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
     fonts.regular.reset(CreateFontIndirectW(&face));
     face.lfWeight = FW_BOLD;
     fonts.bold.reset(CreateFontIndirectW(&face));

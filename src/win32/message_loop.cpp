@@ -19,7 +19,8 @@ int RunMessageLoop(FormTimers& timers)
         // One tick, then the messages again: input waits for at most one tick.
         if (timers.RunOneDue()) continue;
         HANDLE wake = timers.ArmWake();
-        MsgWaitForMultipleObjectsEx(wake != nullptr ? 1 : 0, &wake, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(wake != nullptr ? 1 : 0, &wake, wake != nullptr ? INFINITE : timers.WaitTimeout(),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 

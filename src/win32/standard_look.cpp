@@ -131,7 +131,8 @@ void DrawStandardItem(HDC dc, const RECT& rect, const MenuItem& item, const std:
     const UINT prefix = (state & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
     RECT text{x, rect.top, rect.right, rect.bottom};
     const std::wstring caption = Utf8ToWide(item.Caption);
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
     if (!shortCutText.empty()) {
         const std::wstring shortCut = Utf8ToWide(shortCutText);
         RECT right{x, rect.top, rect.right - fonts.averageWidth - kCaptionEnd, rect.bottom};

@@ -126,7 +126,8 @@ int ExpectedLevelWidth(const MenuItem& level, const std::vector<SIZE>& twins)
 {
     int width = 0;
     for (std::size_t i = 0; i < level.Items.size() && i < twins.size(); ++i)
-        if (!level.Items[i].IsSeparator()) width = std::max<int>(width, twins[i].cx + (level.Items[i].Widened ? 15 : 0));
+        if (!level.Items[i].IsSeparator())
+            width = std::max<int>(width, twins[i].cx + (level.Items[i].Widened ? 15 : 0));
     return width;
 }
 

@@ -31,7 +31,8 @@ start_zelvik --stats --seed 12345
 wait_for 10 "two --stats lines" bash -c "[[ \$(grep -c '^zelvik: ' '$E2E_TMP/app.log') -ge 2 ]]"
 line=$(grep '^zelvik: ' "$E2E_TMP/app.log" | tail -n1)
 echo "$line"
-[[ "$line" =~ ^zelvik:\ ([0-9]+\.[0-9])\ ticks/s\ \ tick\ p50\ [0-9]+\.[0-9]\ ms\ \ p99\ [0-9]+\.[0-9]\ ms\ \ cpu\ [0-9]+%$ ]] ||
+pattern='^zelvik: ([0-9]+\.[0-9]) ticks/s  tick p50 [0-9]+\.[0-9] ms  p99 [0-9]+\.[0-9] ms  cpu [0-9]+%$'
+[[ "$line" =~ $pattern ]] ||
     fail "--stats line '$line'"
 # "&20 fps": about 20 frame steps a second.
 rate=${BASH_REMATCH[1]%.*}

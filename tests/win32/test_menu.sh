@@ -123,7 +123,9 @@ wait_box_gone "Color"
 wait_title "(n) Zelvik  { size = 1016x741 }"
 all_red() {
     screenshot "$E2E_TMP/red.png"
-    [[ "$(/usr/bin/convert "$E2E_TMP/red.png" -crop 100x100+$((CX + 10))+$((CY + 10)) +repage -format '%[hex:p{50,50}]' info:)" == FF0000* ]]
+    local pixel
+    pixel=$(/usr/bin/convert "$E2E_TMP/red.png" -format "%[hex:p{$((CX + 60)),$((CY + 60))}]" info:)
+    [[ "$pixel" == FF0000* ]]
 }
 wait_for 10 "the red background" all_red
 

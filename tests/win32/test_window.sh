@@ -12,7 +12,8 @@ read_geometry
 start="$CX $CY $CW $CH"
 xdotool key ctrl+Left ctrl+Up
 wait_title "38 (n) Zelvik"
-wait_for 10 "the snap to the top-left corner" bash -c "xwininfo -id $WIN | grep -q 'Absolute upper-left Y: *$FRAME_TOP\$'"
+snapped() { read_geometry && ((CX == FRAME_SIDE && CY == FRAME_TOP)); }
+wait_for 10 "the snap to the top-left corner" snapped
 wait_bounds "0 0 168 187"
 # Centred at the start: max(0, (desktop - window) div 2) with the window's outer size.
 [[ "$start" == "$((FRAME_SIDE + (1024 - 168) / 2)) $((FRAME_TOP + (768 - 187) / 2)) 160 160" ]] ||
