@@ -56,6 +56,9 @@ AppWindow::AppWindow()
 
 AppWindow::~AppWindow()
 {
+    // Destroyed before its loop ended it (a program or test that made it and goes on): the thread's
+    // next message loop must not find a quit.
+    quitWhenDestroyed_ = false;
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
@@ -285,7 +288,7 @@ LRESULT AppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         timers_.StopAll();
         host_.StopPresenting();
         calls_.Destroy();
-        PostQuitMessage(0);
+        if (quitWhenDestroyed_) PostQuitMessage(0);
         return 0;
     case WM_NCDESTROY: window_ = nullptr; break;
     default: break;

@@ -74,6 +74,7 @@ private:
     bool minimised_ = false;
     bool closing_ = false;
     bool destroyPending_ = false;  // closed inside a call into the form: destroyed once it returns
+    bool quitWhenDestroyed_ = true;  // the window's end ends the message loop
     bool statsOn_ = false;
     TickStats stats_;
     std::chrono::steady_clock::time_point statsSince_;
