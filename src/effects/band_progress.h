@@ -41,9 +41,9 @@ public:
         PaddedSlot& slot = slots_[Index(band)];
         slot.value.store(Value(band, reached), std::memory_order_seq_cst);
         if (slot.sleepers.load(std::memory_order_seq_cst) > 0) {
-            // A sleeper that read the old value holds the lock until it waits: once this has had the
-            // lock, the wake reaches it.
-            { const std::lock_guard<std::mutex> lock(sleep_); }
+            // Under the sleepers' lock: a sleeper looks at its slot and starts sleeping under it,
+            // so the wake-up cannot fall between the two.
+            const std::lock_guard<std::mutex> lock(sleeping_);
             woken_.notify_all();
         }
     }
@@ -68,11 +68,9 @@ public:
             }
         }
         // Counted as a sleeper before the last look, so that a publish after that look wakes it.
-        // (Not std::atomic::wait: where the system has no futex, libstdc++ 12 checks the value
-        // outside the lock its wake takes no part in, and a publish between the two is lost.)
         slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
         {
-            std::unique_lock<std::mutex> lock(sleep_);
+            std::unique_lock<std::mutex> lock(sleeping_);
             woken_.wait(lock, [&] { return (seen = slot.value.load(std::memory_order_seq_cst)) >= target; });
         }
         slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
@@ -81,7 +79,7 @@ public:
 private:
     struct alignas(64) PaddedSlot {
         std::atomic<std::uint64_t> value{0};
-        std::atomic<int> sleepers{0};  // threads asleep until value reaches what they wait for
+        std::atomic<int> sleepers{0};  // threads asleep until value reaches theirs
     };
 
     static std::uint64_t Value(int band, std::uint32_t reached)
@@ -91,7 +89,10 @@ private:
     static unsigned Index(int band) { return static_cast<unsigned>(band) % kSlots; }
 
     PaddedSlot slots_[kSlots];
-    std::mutex sleep_;  // the sleepers of every slot: sleeping is rare, and each wake is checked
+    // One place for every sleeper of the ring (they are rare). Not atomic::wait: libstdc++ 12
+    // without a futex (MinGW) looks at the value and then sleeps on a condition variable that
+    // notify signals without the lock, so a wake-up can be lost, and the pooled blur hung under Wine.
+    std::mutex sleeping_;
     std::condition_variable woken_;
 };
 

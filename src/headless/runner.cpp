@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "headless/animation_writer.h"
+#include "headless/file_system.h"
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
 #include "headless/progress_bar.h"
@@ -69,7 +70,8 @@ const Frame& Runner::Picture()
 
 void Runner::StopIfAsked() const
 {
-    if (stop_ != nullptr && *stop_ != 0) throw Interrupted(*stop_);
+    if (stop_ == nullptr) return;
+    if (const int signal = stop_->load(); signal != 0) throw Interrupted(signal);
 }
 
 void Runner::Advance(std::uint64_t milliseconds)
@@ -98,10 +100,7 @@ void Runner::Record(const Step& step)
     const std::unique_ptr<AnimationWriter> writer =
         MakeAnimationWriter(step.format, file, first.Width(), first.Height(), static_cast<int>(fps));
     std::optional<ProgressBar> bar;
-    if (progress_ != nullptr) {
-        const std::size_t slash = step.text.rfind('/');
-        bar.emplace(*progress_, "record " + step.text.substr(slash == std::string::npos ? 0 : slash + 1), frames);
-    }
+    if (progress_ != nullptr) bar.emplace(*progress_, "record " + files::NameOf(step.text), frames);
     // Frame i is the picture at its time, after the ticks due then: what a dump would write.
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
         Advance(begin + startOf(i) - host.Now());
@@ -203,7 +202,7 @@ void CheckOutputs(const Scenario& scenario)
 }
 
 void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress,
-                 const volatile std::sig_atomic_t* stop)
+                 const std::atomic<int>* stop)
 {
     assert(scenario.options.seed && "the caller resolves the seed before the run");
     CheckOutputs(scenario);

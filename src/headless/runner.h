@@ -2,7 +2,7 @@
 // runner.h - plays a parsed scenario on a virtual host: the steps, the dumps and the state file.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -44,7 +44,7 @@ public:
 
     // A flag a signal handler sets to its signal's number: the run then ends with Interrupted at
     // the next frame of a record or second of virtual time. nullptr (the default): never.
-    void SetStopFlag(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
+    void SetStopFlag(const std::atomic<int>* flag) { stop_ = flag; }
 
     // The zelvik-render arguments that replay the run so far: sizes, seed, scale (unless 1) and
     // every step run, each a shell word. A PNG dump carries them in its "zelvik-render" text.
@@ -68,7 +68,7 @@ private:
     Options options_;
     std::unique_ptr<VirtualHost> host_;
     std::ostream* progress_ = nullptr;
-    const volatile std::sig_atomic_t* stop_ = nullptr;
+    const std::atomic<int>* stop_ = nullptr;
     std::string replay_;
     Frame scaled_;  // kept between the frames of a record: allocated once
 };
@@ -80,7 +80,7 @@ void CheckOutputs(const Scenario& scenario);
 // until done or closed, then write --state. progress and stop: as SetProgressOutput and
 // SetStopFlag. Throws RunError.
 void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress = nullptr,
-                 const volatile std::sig_atomic_t* stop = nullptr);
+                 const std::atomic<int>* stop = nullptr);
 
 // The keyword of the PNG text that holds the replay command.
 constexpr const char* kReplayKeyword = "zelvik-render";

@@ -2,8 +2,6 @@
 // script.cpp - parsing zelvik-render's options, steps and script files, with one clear message per fault.
 #include "headless/script.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include "app/ascii_case.h"
 #include "app/form.h"
 #include "app/key_names.h"
+#include "headless/file_system.h"
 #include "menu/item_path.h"
 
 namespace zelvik::render {
@@ -135,7 +134,7 @@ ImageFormat CheckOutputName(const std::string& path, OutputKind kind)
     if (path.find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
     std::size_t stem = 0;
     const ImageFormat format = FormatOfPath(path, kind, &stem);
-    if (format != ImageFormat::Unknown && (stem == 0 || path[stem - 1] == '/'))
+    if (format != ImageFormat::Unknown && (stem == 0 || files::IsSeparator(path[stem - 1])))
         throw UsageError(Quoted(path) + " names no file");
     return format;
 }
@@ -258,13 +257,13 @@ private:
 std::vector<Word> ReadScript(const std::string& path)
 {
     const std::string label = "--script " + Quoted(path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
-    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes)
+    const files::PathInfo info = files::Inspect(path);
+    if (!info.problem.empty()) throw UsageError(label + ": " + info.problem);
+    if (info.folder) throw UsageError(label + ": is a directory");
+    if (!info.regularFile) throw UsageError(label + ": is not a regular file");
+    if (info.size > kMaxScriptBytes)
         throw UsageError(label + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(files::NativePath(path), std::ios::binary);
     if (!in) throw UsageError(label + ": " + std::strerror(errno));
     std::vector<Word> words;
     std::string line;
