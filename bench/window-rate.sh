@@ -8,8 +8,8 @@
 #
 #   bench/window-rate.sh BUILD_DIR [WxH ...]        (default 3840x2160 7680x4320)
 #
-# A cross build for Windows (BUILD_DIR/src/win32/zelvik.exe) runs zelvik.exe under Wine in a
-# throwaway prefix; its window's frame is a few pixels smaller than the screen (8 x 27 under Wine),
+# A cross build for Windows (BUILD_DIR/zelvik.exe, as scripts/build-windows.sh makes build/windows)
+# runs zelvik.exe under Wine in a throwaway prefix; its window's frame is a few pixels smaller than the screen (8 x 27 under Wine),
 # so a screen of 1928x1107 gives a 1920x1080 frame.
 #
 # ZELVIK_THREADS passes through to the app; WINDOW_RATE_CPUS=0,1 runs the X server, the window
@@ -33,9 +33,9 @@ one_screen() {
             taskset -pc "$WINDOW_RATE_CPUS" "$BASHPID" >/dev/null
         fi
         local app
-        if [[ -f "$build/src/win32/zelvik.exe" ]]; then
+        if [[ -f "$build/zelvik.exe" ]]; then
             # shellcheck source=../tests/win32/lib.sh
-            source "$here/../tests/win32/lib.sh" "$build"
+            source "$here/../tests/win32/lib.sh" "$build" "$build/zelvik.exe"
             start_wine
             app=(wine "$WIN_EXE")
         else

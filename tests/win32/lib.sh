@@ -1,15 +1,19 @@
 # SPDX-License-Identifier: MIT
 # lib.sh - the Windows end-to-end tests' pieces: zelvik.exe under Wine in the X server and window
 # manager of the Linux end-to-end tests, in a throwaway Wine prefix. Sourced by test_*.sh with the
-# build directory (a cross build) as $1; everything started is stopped when the test exits.
+# build directory (a cross build) as $1, zelvik.exe as $2 and menu-twins.exe as $3 (where a test
+# needs it); everything started is stopped when the test exits.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../windows/wine.sh"
 # Wine's processes first, while their X server still runs.
 trap 'wine_prefix_stop; e2e_cleanup' EXIT
 
-WIN_EXE="$E2E_BUILD/src/win32/zelvik.exe"
-WIN_TOOLS="$E2E_BUILD/tests/win32"
+WIN_EXE=$(realpath "${2:?usage: $0 BUILD_DIR ZELVIK.exe [MENU-TWINS.exe]}")
+MENU_TWINS=${3:+$(realpath "$3")}
 E2E_APP=wine
+# A prefix of its own, never the test run's shared one: Wine's desktop process keeps the X display
+# the prefix's first window met, and this X server goes when the test ends.
+unset ZELVIK_WINE_PREFIX
 E2E_PREFIX_MARK=""
 
 # The X server, the window manager and a fresh prefix (the prefix takes about ten seconds).

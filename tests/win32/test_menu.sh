@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_wine
 # The system's own layout of every level, one line a level (menu_twins.cpp).
-wine "$WIN_TOOLS/menu-twins.exe" >"$E2E_TMP/twins.txt" || fail "menu-twins.exe failed"
+wine "$MENU_TWINS" >"$E2E_TMP/twins.txt" || fail "menu-twins.exe failed"
 cat "$E2E_TMP/twins.txt"
 level_line() { awk -v path="$1" '$1 == path' "$E2E_TMP/twins.txt"; }
 start_zelvik
