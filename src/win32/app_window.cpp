@@ -9,7 +9,7 @@
 #include "win32/console.h"
 #include "win32/layout_keys.h"
 #include "win32/message_loop.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -64,7 +64,7 @@ AppWindow::~AppWindow()
 
 bool AppWindow::Create(std::uint32_t millisecondsSinceMidnightUtc, int show)
 {
-    const std::wstring caption = Utf8ToWide(form_.Caption());
+    const std::wstring caption = render::Utf16FromUtf8(form_.Caption());
     WindowSpec spec;
     spec.caption = caption.c_str();
     // The system's DPI until the window exists; corrected below for the monitor it is on.

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -15,7 +15,7 @@ std::vector<std::string> CommandLineArguments()
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
     if (words == nullptr) return args;
-    for (int i = 0; i < count; ++i) args.push_back(WideToUtf8(words[i]));
+    for (int i = 0; i < count; ++i) args.push_back(render::Utf8FromUtf16(words[i]));
     LocalFree(words);
     return args;
 }

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -48,7 +48,7 @@ bool WriteText(Stream stream, const std::string& text)
     DWORD written = 0;
     if (GetConsoleMode(handle, &mode)) {
         // A console shows UTF-16 whatever its code page.
-        const std::wstring wide = Utf8ToWide(text);
+        const std::wstring wide = render::Utf16FromUtf8(text);
         return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
                written == wide.size();
     }

@@ -4,14 +4,14 @@
 
 #include <commdlg.h>
 
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
 void ShowTextBox(HWND owner, const std::string& caption, const std::string& text, BoxIcon icon)
 {
     const UINT style = MB_OK | (icon == BoxIcon::Error ? MB_ICONERROR : 0);
-    MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), style);
+    MessageBoxW(owner, render::Utf16FromUtf8(text).c_str(), render::Utf16FromUtf8(caption).c_str(), style);
 }
 
 std::optional<Colour> ChooseColour(HWND owner, Colour initial, const std::array<Colour, 15>& customColours)

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "app/shift_state.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -16,12 +16,12 @@ void NameKey(UINT key, std::string& name)
     const UINT scanCode = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
     wchar_t text[32] = {};
     if (scanCode != 0 && GetKeyNameTextW(static_cast<LONG>(scanCode << 16), text, 32) > 0) {
-        name = WideToUtf8(text);
+        name = render::Utf8FromUtf16(text);
         return;
     }
     // The top bit marks a dead key; the character is the one it puts on the next letter.
     const UINT character = MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) & 0x7FFFu;
-    if (character != 0) name = WideToUtf8(std::wstring(1, static_cast<wchar_t>(character)));
+    if (character != 0) name = render::Utf8FromUtf16(std::wstring(1, static_cast<wchar_t>(character)));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "win32/menu_fonts.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -83,7 +83,7 @@ void MenuCanvas::SetBold(bool bold)
 
 int MenuCanvas::TextWidth(const std::string& text)
 {
-    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring wide = render::Utf16FromUtf8(text);
     SIZE size{};
     GetTextExtentPoint32W(surface_.Dc(), wide.c_str(), static_cast<int>(wide.size()), &size);
     return size.cx;
@@ -96,7 +96,7 @@ void MenuCanvas::TextOut(int x, int y, const std::string& text, const ItemRect& 
         FillArea(std::max(x, clip.left), std::max(y, clip.top), std::min(x + TextWidth(text), clip.right),
                  std::min(y + fonts_.height, clip.bottom), BrushColour());
     }
-    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring wide = render::Utf16FromUtf8(text);
     const RECT area{clip.left, clip.top, clip.right, clip.bottom};
     SetTextColor(surface_.Dc(), fontColour_);
     ExtTextOutW(surface_.Dc(), x, y, ETO_CLIPPED, &area, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);

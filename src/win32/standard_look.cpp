@@ -7,7 +7,7 @@
 #include "menu/brush_pictures.h"
 #include "win32/handles.h"
 #include "win32/menu_fonts.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -92,8 +92,9 @@ SIZE StandardItemSize(HDC dc, const MenuItem& item, const std::string& shortCutT
     int height = fonts.height + kTextPadding;
     if (const int column = PictureColumn(item); column > 0) width += column + kPictureGap;
     if (item.Bitmap != nullptr) height = std::max(height, item.Bitmap->height + kPictureGap);
-    width += TextWidth(dc, font, Utf8ToWide(item.Caption), 0);
-    if (!shortCutText.empty()) width += fonts.averageWidth + TextWidth(dc, font, Utf8ToWide(shortCutText), DT_NOPREFIX);
+    width += TextWidth(dc, font, render::Utf16FromUtf8(item.Caption), 0);
+    if (!shortCutText.empty())
+        width += fonts.averageWidth + TextWidth(dc, font, render::Utf16FromUtf8(shortCutText), DT_NOPREFIX);
     return SIZE{width, height};
 }
 
@@ -130,11 +131,11 @@ void DrawStandardItem(HDC dc, const RECT& rect, const MenuItem& item, const std:
     // Without keyboard cues the access key is not underlined; the key still works.
     const UINT prefix = (state & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
     RECT text{x, rect.top, rect.right, rect.bottom};
-    const std::wstring caption = Utf8ToWide(item.Caption);
+    const std::wstring caption = render::Utf16FromUtf8(item.Caption);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | prefix);
     if (!shortCutText.empty()) {
-        const std::wstring shortCut = Utf8ToWide(shortCutText);
+        const std::wstring shortCut = render::Utf16FromUtf8(shortCutText);
         RECT right{x, rect.top, rect.right - fonts.averageWidth - kCaptionEnd, rect.bottom};
         DrawTextW(dc, shortCut.c_str(), static_cast<int>(shortCut.size()), &right,
                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

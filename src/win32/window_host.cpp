@@ -7,7 +7,7 @@
 #include "app/frame.h"
 #include "win32/dialogs.h"
 #include "win32/form_timers.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -95,7 +95,7 @@ ScreenSize WindowHost::PrimaryScreen() const
 
 void WindowHost::SetCaption(const std::string& caption)
 {
-    if (window_ != nullptr) SetWindowTextW(window_, Utf8ToWide(caption).c_str());
+    if (window_ != nullptr) SetWindowTextW(window_, render::Utf16FromUtf8(caption).c_str());
 }
 
 bool WindowHost::Presentable() const

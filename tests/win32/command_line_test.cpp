@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/command_line.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 namespace {
@@ -41,13 +41,13 @@ TEST(ProgramOptions, AreTheLinuxProgramsWithoutToolkitOptions)
 TEST(WideText, RoundTripsAndReplacesWhatIsNotUtf8)
 {
     const std::string text = "Zählung größer \xE2\x9C\x93 \xF0\x9F\x98\x80";  // a check mark, an emoji
-    const std::wstring wide = Utf8ToWide(text);
+    const std::wstring wide = render::Utf16FromUtf8(text);
     EXPECT_EQ(wide.substr(0, 7), L"Z\u00E4hlung");
     EXPECT_EQ(wide.back(), L'\xDE00');  // the emoji's low surrogate
-    EXPECT_EQ(WideToUtf8(wide), text);
-    EXPECT_EQ(Utf8ToWide("a\xFF" "b"), L"a\uFFFDb");
-    EXPECT_EQ(Utf8ToWide(""), L"");
-    EXPECT_EQ(WideToUtf8(L""), "");
+    EXPECT_EQ(render::Utf8FromUtf16(wide), text);
+    EXPECT_EQ(render::Utf16FromUtf8("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(render::Utf16FromUtf8(""), L"");
+    EXPECT_EQ(render::Utf8FromUtf16(L""), "");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "menu/brush_pictures.h"
 #include "win32/handles.h"
-#include "win32/wide_text.h"
+#include "headless/utf16_win32.h"
 
 namespace zelvik::win32 {
 
@@ -90,9 +90,9 @@ std::vector<SIZE> MenuProbe::TwinSizes(const MenuItem& level, const OemKeyNames&
     for (const MenuItem& item : level.Items) {
         const OwnedMenu twin(CreatePopupMenu());
         OwnedBitmap picture;
-        std::wstring text = Utf8ToWide(item.Caption);
+        std::wstring text = render::Utf16FromUtf8(item.Caption);
         const std::string shortCut = ShortCutToText(item.ShortCut, names);
-        if (!shortCut.empty()) text += L"\t" + Utf8ToWide(shortCut);
+        if (!shortCut.empty()) text += L"\t" + render::Utf16FromUtf8(shortCut);
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID;
