@@ -8,6 +8,10 @@
 #
 #   bench/window-rate.sh BUILD_DIR [WxH ...]        (default 3840x2160 7680x4320)
 #
+# A cross build for Windows (BUILD_DIR/zelvik.exe, as scripts/build-windows.sh makes build/windows)
+# runs zelvik.exe under Wine in a throwaway prefix; its window's frame is a few pixels smaller than the screen (8 x 27 under Wine),
+# so a screen of 1928x1107 gives a 1920x1080 frame.
+#
 # ZELVIK_THREADS passes through to the app; WINDOW_RATE_CPUS=0,1 runs the X server, the window
 # manager and the app on those cores only (taskset); WINDOW_RATE_SECONDS sets the reading time;
 # WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot; WINDOW_RATE_ARGS gives the app more
@@ -31,12 +35,21 @@ one_screen() {
             # Every program the run starts inherits the affinity.
             taskset -pc "$WINDOW_RATE_CPUS" "$BASHPID" >/dev/null
         fi
-        # shellcheck source=../tests/e2e/lib.sh
-        source "$here/../tests/e2e/lib.sh" "$build"
-        start_x
+        local app
+        if [[ -f "$build/zelvik.exe" ]]; then
+            # shellcheck source=../tests/win32/lib.sh
+            source "$here/../tests/win32/lib.sh" "$build" "$build/zelvik.exe"
+            start_wine
+            app=(wine "$WIN_EXE")
+        else
+            # shellcheck source=../tests/e2e/lib.sh
+            source "$here/../tests/e2e/lib.sh" "$build"
+            start_x
+            app=("$E2E_APP")
+        fi
         xvfb_pid=${E2E_PIDS[0]}
         # shellcheck disable=SC2086  # (the options are words)
-        "$E2E_APP" --stats ${WINDOW_RATE_ARGS:-} >/dev/null 2>"$E2E_TMP/app.log" &
+        "${app[@]}" --stats ${WINDOW_RATE_ARGS:-} >/dev/null 2>"$E2E_TMP/app.log" &
         APP_PID=$!
         E2E_PIDS+=("$APP_PID")
         WIN=$(timeout 60 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"

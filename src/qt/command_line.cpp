@@ -97,6 +97,15 @@ AppOptions ParseAppCommandLine(const std::vector<std::string>& args)
     return options;
 }
 
+std::string SeedAndStatsUsage()
+{
+    return "  --seed N        seed the random generator with N, a clock reading in ms since\n"
+           "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
+           "                  default: the real clock)\n"
+           "  --stats         once a second, one line on standard error, such as\n"
+           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n";
+}
+
 std::string AppUsage()
 {
     return "Usage: zelvik [options] [Qt options]\n"
@@ -104,12 +113,8 @@ std::string AppUsage()
            "mirrored trail of coloured pixels. Right-click for the menu with every setting;\n"
            "'man zelvik' lists the keys, the mouse and the menu shortcuts.\n"
            "\n"
-           "Options\n"
-           "  --seed N        seed the random generator with N, a clock reading in ms since\n"
-           "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
-           "                  default: the real clock)\n"
-           "  --stats         once a second, one line on standard error, such as\n"
-           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n"
+           "Options\n" +
+           SeedAndStatsUsage() +
            "  --journal FILE  write the session's journal to FILE as it goes, for\n"
            "                  zelvik-render --replay FILE to play again exactly, to\n"
            "                  pictures and videos ('man zelvik-render', JOURNALS)\n"

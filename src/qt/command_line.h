@@ -31,5 +31,7 @@ struct AppOptions {
 AppOptions ParseAppCommandLine(const std::vector<std::string>& args);
 
 std::string AppUsage();
+// The usage lines of --seed and --stats, which every desktop program of Zelvik's takes.
+std::string SeedAndStatsUsage();
 
 }  // namespace zelvik
