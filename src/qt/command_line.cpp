@@ -97,13 +97,16 @@ AppOptions ParseAppCommandLine(const std::vector<std::string>& args)
     return options;
 }
 
-std::string SeedAndStatsUsage()
+std::string DesktopOptionsUsage()
 {
     return "  --seed N        seed the random generator with N, a clock reading in ms since\n"
            "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
            "                  default: the real clock)\n"
            "  --stats         once a second, one line on standard error, such as\n"
-           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n";
+           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n"
+           "  --journal FILE  write the session's journal to FILE as it goes, for\n"
+           "                  zelvik-render --replay FILE to play again exactly, to\n"
+           "                  pictures and videos ('man zelvik-render', JOURNALS)\n";
 }
 
 std::string AppUsage()
@@ -114,10 +117,7 @@ std::string AppUsage()
            "'man zelvik' lists the keys, the mouse and the menu shortcuts.\n"
            "\n"
            "Options\n" +
-           SeedAndStatsUsage() +
-           "  --journal FILE  write the session's journal to FILE as it goes, for\n"
-           "                  zelvik-render --replay FILE to play again exactly, to\n"
-           "                  pictures and videos ('man zelvik-render', JOURNALS)\n"
+           DesktopOptionsUsage() +
            "  -h, --help      print this text and exit\n"
            "  -v, --version   print the version and exit\n"
            "\n"

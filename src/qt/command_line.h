@@ -31,7 +31,7 @@ struct AppOptions {
 AppOptions ParseAppCommandLine(const std::vector<std::string>& args);
 
 std::string AppUsage();
-// The usage lines of --seed and --stats, which every desktop program of Zelvik's takes.
-std::string SeedAndStatsUsage();
+// The usage lines of --seed, --stats and --journal, which every desktop program of Zelvik's takes.
+std::string DesktopOptionsUsage();
 
 }  // namespace zelvik

@@ -5,11 +5,18 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
+#include "app/journal_output.h"
 #include "win32/console.h"
+#include "win32/dialogs.h"
 #include "win32/layout_keys.h"
 #include "win32/message_loop.h"
 #include "headless/utf16_win32.h"
+#include "zelvik_version.h"
 
 namespace zelvik::win32 {
 
@@ -19,6 +26,7 @@ constexpr int kInitialClientSize = 160;
 constexpr POINT kInitialPosition{213, 107};  // replaced by the centring at the show
 constexpr UINT_PTR kStatsTimerId = 2;
 constexpr UINT kStatsPeriod = 1000;
+constexpr UINT kJournalProblemMessage = WM_APP + 1;  // the box about the journal, from the loop
 
 ShiftState KeyShift(LPARAM flags)
 {
@@ -46,12 +54,12 @@ ShiftState MouseShift(WPARAM flags)
 AppWindow::AppWindow()
     : timers_([this](TimerId id) { Tick(id); }),
       host_(timers_, [this] { RequestClose(); }),
-      form_(host_),
-      calls_(form_, [this] { Returned(); }),
+      calls_(host_, timers_, [this] { Returned(); }),
       menu_(form_.PopupMenu1),
       drawing_(calls_)
 {
     form_.KeyNames = LayoutKeyNames();
+    calls_.Session().SetJournalFailureHandler([this](const std::string& message) { ReportJournalProblem(message); });
 }
 
 AppWindow::~AppWindow()
@@ -84,12 +92,42 @@ bool AppWindow::Create(std::uint32_t millisecondsSinceMidnightUtc, int show)
     CentreOnDesktop();
     ShowWindow(window_, show);
     timers_.Start(window_, form_.Timers());
+    if (!journalProblem_.empty()) PostMessageW(window_, kJournalProblemMessage, 0, 0);
     if (statsOn_) {
         statsSince_ = std::chrono::steady_clock::now();
         statsCpu_ = ProcessCpuSeconds();
         SetTimer(window_, kStatsTimerId, kStatsPeriod, nullptr);
     }
     return true;
+}
+
+void AppWindow::JournalTo(const std::string& path)
+{
+    // The file's name may hold any letters: it is opened by its UTF-16 name.
+    errno = 0;
+    std::FILE* file = _wfopen(render::Utf16FromUtf8(path).c_str(), L"wb");
+    if (file == nullptr) {
+        ReportJournalProblem(JournalOpenFailedMessage(path, std::strerror(errno != 0 ? errno : EINVAL)));
+        return;
+    }
+    calls_.Session().OpenJournal(std::make_unique<JournalFile>(file, path), kVersion, "windows");
+}
+
+// Called in the middle of a handler too: the box waits for the message loop.
+void AppWindow::ReportJournalProblem(const std::string& message)
+{
+    if (ConnectConsole()) WriteText(Stream::Error, "zelvik: " + message + "\n");
+    journalProblem_ = message;
+    if (window_ != nullptr) PostMessageW(window_, kJournalProblemMessage, 0, 0);
+}
+
+void AppWindow::ShowJournalProblem()
+{
+    if (journalProblem_.empty() || closing_) return;
+    const std::string message = std::move(journalProblem_);
+    journalProblem_.clear();
+    const ModalLoopScope modal(timers_);
+    ShowTextBox(window_, "Zelvik", message, BoxIcon::Warning);
 }
 
 int AppWindow::Run()
@@ -283,6 +321,12 @@ LRESULT AppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DPICHANGED: KeepClientSizeAtDpi(*reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_INPUTLANGCHANGE: form_.KeyNames = LayoutKeyNames(); break;
     case WM_CLOSE: RequestClose(); return 0;
+    case WM_ENDSESSION:
+        // Windows ends the session, and the process soon after: closed as by its close button, so
+        // that a journal ends complete (inside a box, only if the box's loop ends in time).
+        if (wParam != 0) RequestClose();
+        return 0;
+    case kJournalProblemMessage: ShowJournalProblem(); return 0;
     case WM_DESTROY:
         closing_ = true;
         timers_.StopAll();

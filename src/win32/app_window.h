@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // app_window.h - zelvik.exe's window: the form with its popup menu, keys and mouse.
 //
-// It owns the form and the pieces of the host around it: the window, the timers and their
-// message loop, the presenter (WindowHost), the popup menu. Every call into the form goes through
-// FormCalls; the form reaches the window system only through the one WindowHost it was made with.
+// It owns the pieces of the host around the form: the window, the timers and their message loop,
+// the presenter (WindowHost), the popup menu, and FormCalls, which owns the form's session and so
+// the form: every call into the form goes through it, and is journaled there when --journal asks.
+// The form reaches the window system only through the session, which passes its calls on to the
+// one WindowHost.
 // Keys reach the form by their virtual-key codes, menu shortcuts first; what the form leaves goes
 // on to the system, which keeps Alt+F4, Alt+Space and the menu's Shift+F10 and menu key.
 #pragma once
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "app/form.h"
 #include "qt/tick_stats.h"
@@ -32,6 +35,7 @@ public:
     AppWindow& operator=(const AppWindow&) = delete;
 
     TForm1& Form() { return form_; }
+    FormSession& Session() { return calls_.Session(); }
     HWND Window() const { return window_; }
     PopupMenu& Menu() { return menu_; }
     MenuDrawing& Drawing() { return drawing_; }
@@ -39,6 +43,11 @@ public:
 
     // Once a second, one line on standard error: frame steps, their time, the CPU used.
     void EnableStats() { statsOn_ = true; }
+
+    // Journals the session into the file at `path` (UTF-8), from Create on. A file that cannot be
+    // opened, or later written, is one line on standard error (where that leads anywhere) and one
+    // box once the window shows; the program goes on without a journal.
+    void JournalTo(const std::string& path);
 
     // Makes the window with a 160 x 160 client area, runs FormCreate with the clock reading, shows
     // it centred on the desktop as `show` (wWinMain's) says and starts the timers. False when no
@@ -62,11 +71,13 @@ private:
     bool ContextMenu(LPARAM position);
     void KeepClientSizeAtDpi(const RECT& suggested);
     void PrintStats();
+    void ReportJournalProblem(const std::string& message);
+    void ShowJournalProblem();
 
     FormTimers timers_;
     WindowHost host_;
-    TForm1 form_;  // its host: host_, the one reference to the window system it has
-    FormCalls calls_;
+    FormCalls calls_;  // the session and its form, on host_
+    TForm1& form_ = calls_.Form();
     PopupMenu menu_;
     MenuDrawing drawing_;
     HWND window_ = nullptr;
@@ -79,6 +90,7 @@ private:
     TickStats stats_;
     std::chrono::steady_clock::time_point statsSince_;
     double statsCpu_ = 0.0;
+    std::string journalProblem_;  // told in a box once the loop runs
 };
 
 }  // namespace zelvik::win32

@@ -40,7 +40,7 @@ std::string ProgramUsage()
            "every setting; the README lists the keys, the mouse and the menu shortcuts.\n"
            "\n"
            "Options\n" +
-           SeedAndStatsUsage() +
+           DesktopOptionsUsage() +
            "  -h, --help, /?  print this text and exit\n"
            "  -v, --version   print the version and exit\n"
            "\n"

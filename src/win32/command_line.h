@@ -12,7 +12,7 @@ namespace zelvik::win32 {
 // The program's arguments from GetCommandLineW, split as the C runtime splits them, in UTF-8.
 std::vector<std::string> CommandLineArguments();
 
-// --help (also -h and /?), --version (-v), --seed N, --stats, as on Linux; there are no toolkit
+// --help (also -h and /?), --version (-v), --seed N, --stats, --journal FILE, as on Linux; there are no toolkit
 // options here, so anything else is bad usage (CommandLineError).
 AppOptions ParseProgramOptions(const std::vector<std::string>& args);
 

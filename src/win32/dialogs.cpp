@@ -10,7 +10,7 @@ namespace zelvik::win32 {
 
 void ShowTextBox(HWND owner, const std::string& caption, const std::string& text, BoxIcon icon)
 {
-    const UINT style = MB_OK | (icon == BoxIcon::Error ? MB_ICONERROR : 0);
+    const UINT style = MB_OK | (icon == BoxIcon::Error ? MB_ICONERROR : icon == BoxIcon::Warning ? MB_ICONWARNING : 0);
     MessageBoxW(owner, render::Utf16FromUtf8(text).c_str(), render::Utf16FromUtf8(caption).c_str(), style);
 }
 

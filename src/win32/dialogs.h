@@ -12,7 +12,7 @@
 
 namespace zelvik::win32 {
 
-enum class BoxIcon { None, Error };
+enum class BoxIcon { None, Warning, Error };
 
 // MessageBoxW with an OK button; returns once it is closed.
 void ShowTextBox(HWND owner, const std::string& caption, const std::string& text, BoxIcon icon);

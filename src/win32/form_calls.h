@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// form_calls.h - the one place where the Windows host calls into the form.
+// form_calls.h - the one place where a Windows host calls into the form.
 //
-// Every event the window system delivers reaches the form's handlers through here, each through
-// the form's guard: a recorder of what the host asks of the form needs to sit in this one class.
+// Every event the window system delivers reaches the form's handlers through here and, beneath,
+// through the session that owns the form (app/form_session.h): so each call goes through the
+// form's guard, carries the host's clock, and is journaled when the session keeps a journal.
 // Calls nest (a tick runs inside the menu's or a box's modal loop while the command that opened it
 // waits); once the outermost has returned, `returned` runs, where the host may close the window.
 #pragma once
@@ -11,16 +12,22 @@
 #include <functional>
 
 #include "app/form.h"
+#include "app/form_session.h"
 
 namespace zelvik::win32 {
 
+class FormTimers;
+
 class FormCalls {
 public:
-    FormCalls(TForm1& form, std::function<void()> returned) : form_(form), returned_(std::move(returned)) {}
+    // The form is made here, on `host`; `clock` gives the milliseconds every call is journaled with.
+    FormCalls(Host& host, const FormTimers& clock, std::function<void()> returned);
     FormCalls(const FormCalls&) = delete;
     FormCalls& operator=(const FormCalls&) = delete;
 
-    TForm1& Form() { return form_; }
+    TForm1& Form() { return session_.Form(); }
+    // Where the journal is opened, before Start.
+    FormSession& Session() { return session_; }
     bool Started() const { return started_; }
     bool Destroyed() const { return destroyed_; }
     int Depth() const { return depth_; }
@@ -37,19 +44,21 @@ public:
     void Paint();
     void Destroy();  // FormDestroy, once
 
-    // The menu's look: they change no state of the form.
+    // The menu's look: they change no state of the form, so they are not journaled.
     void DrawMenuItem(MenuItem& item, Canvas& canvas, const ItemRect& rect, unsigned state);
     void MeasureMenuItem(MenuItem& item, Canvas& canvas, int& width, int& height);
 
 private:
     template <class Handler>
     void Call(Handler&& handler);
+    std::uint64_t Now() const;
 
-    TForm1& form_;
+    const FormTimers& clock_;
     std::function<void()> returned_;
     bool started_ = false;
     bool destroyed_ = false;
     int depth_ = 0;
+    FormSession session_;  // last: built on the host and destroyed first
 };
 
 }  // namespace zelvik::win32

@@ -59,6 +59,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     window.Form().Workers.SetThreadCount(
         zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), std::min(zelvik::AvailableThreads(), kThreadCap)));
     if (options.stats) window.EnableStats();
+    if (options.journal) window.JournalTo(*options.journal);
     if (!window.Create(options.seed.value_or(MillisecondsSinceMidnightUtc()), show)) {
         ShowTextBox(nullptr, "Zelvik", "The window could not be created.", BoxIcon::Error);
         return 1;

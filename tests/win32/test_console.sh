@@ -10,7 +10,9 @@ ours() { grep '^zelvik' "$1" || true; }
 [[ "$(wine "$WIN_EXE" --version)" == "zelvik 1.5.0" ]] || fail "--version"
 wine "$WIN_EXE" --help >"$E2E_TMP/help.txt"
 grep -q '^Usage: zelvik \[options\]$' "$E2E_TMP/help.txt" || fail "--help: $(head -n1 "$E2E_TMP/help.txt")"
-grep -q -- '--stats' "$E2E_TMP/help.txt" || fail "--help does not list --stats"
+for option in --stats --journal; do
+    grep -q -- "$option" "$E2E_TMP/help.txt" || fail "--help does not list $option"
+done
 wine "$WIN_EXE" '/?' | cmp -s - "$E2E_TMP/help.txt" || fail "/? differs from --help"
 
 for case in "--seed|86400000|zelvik: --seed: '86400000' is out of range 0..86399999" \
