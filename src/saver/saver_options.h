@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// saver_options.h - zelvik-saver's command line: which window to draw in, and the settings to apply.
+// saver_options.h - the screensavers' settings, and zelvik-saver's command line: which window to
+// draw in, and the settings to apply.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,26 @@ struct SettingClick {
     std::string item;               // the menu item's component name
     std::optional<bool> wantChecked;  // on/off settings click only when the check mark differs
 };
+
+// The screensaver's settings as data: each is a menu item to click, named by the same words
+// wherever a screensaver of Zelvik's takes settings (zelvik-saver's command line, zelvik.scr's
+// stored settings), so that a person who knows one knows the other.
+struct SaverChoice {
+    const char* value;  // the word: "50", "medium", "bar"
+    const char* item;   // the menu item's component name
+};
+// Settings with a value: --option VALUE clicks the item of that value.
+struct SaverChoiceSetting {
+    const char* option;  // "fps", "moving-speed"
+    std::vector<SaverChoice> choices;
+};
+// On/off settings: --name and --no-name set the item's check mark.
+struct SaverToggleSetting {
+    const char* option;  // "mirror"
+    const char* item;
+};
+const std::vector<SaverChoiceSetting>& SaverChoiceSettings();
+std::span<const SaverToggleSetting> SaverToggleSettings();
 
 struct SaverOptions {
     WindowSource source = WindowSource::Own;

@@ -2,13 +2,26 @@
 // message_loop.cpp - PeekMessage, one tick, MsgWaitForMultipleObjectsEx.
 #include "win32/message_loop.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "win32/form_timers.h"
 
 namespace zelvik::win32 {
 
 int RunMessageLoop(FormTimers& timers)
 {
+    FormTimers* const one[] = {&timers};
+    return RunMessageLoop(one);
+}
+
+int RunMessageLoop(std::span<FormTimers* const> timers)
+{
     MSG message;
+    std::vector<HANDLE> wakes;
+    std::size_t next = 0;  // the timers asked first for a due tick: each gets the first turn in turn
     for (;;) {
         // The wait below returns at once while a message is queued, so the queue is emptied first.
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -17,9 +30,23 @@ int RunMessageLoop(FormTimers& timers)
             DispatchMessageW(&message);
         }
         // One tick, then the messages again: input waits for at most one tick.
-        if (timers.RunOneDue()) continue;
-        HANDLE wake = timers.ArmWake();
-        MsgWaitForMultipleObjectsEx(wake != nullptr ? 1 : 0, &wake, wake != nullptr ? INFINITE : timers.WaitTimeout(),
+        bool ticked = false;
+        for (std::size_t i = 0; i < timers.size() && !ticked; ++i) {
+            const std::size_t which = (next + i) % timers.size();
+            ticked = timers[which]->RunOneDue();
+            if (ticked) next = which + 1;
+        }
+        if (ticked) continue;
+        // Each form's waitable timer, or a timeout for those that have none.
+        wakes.clear();
+        DWORD timeout = INFINITE;
+        for (FormTimers* form : timers) {
+            if (HANDLE wake = form->ArmWake(); wake != nullptr && wakes.size() < MAXIMUM_WAIT_OBJECTS - 1)
+                wakes.push_back(wake);
+            else
+                timeout = std::min(timeout, form->WaitTimeout());
+        }
+        MsgWaitForMultipleObjectsEx(static_cast<DWORD>(wakes.size()), wakes.empty() ? nullptr : wakes.data(), timeout,
                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Checks the resources of zelvik.exe: the icon in 16, 32, 48 and 256 pixel images (16 and 32 in
-16 colours), one manifest that makes it per-monitor DPI aware (v2), and the version resource with
-the project's version in its fixed part and its strings.
+"""Checks the resources of zelvik.exe and zelvik.scr: the icon in 16, 32, 48 and 256 pixel images
+(16 and 32 in 16 colours), one manifest that makes it per-monitor DPI aware (v2), and the version
+resource with the project's version in its fixed part and its strings, and the program's file
+name; a screensaver also holds the name the Screen Saver Settings list (string 1) and its
+settings dialog.
 
-  resources.py PROGRAM.exe VERSION      (VERSION: major.minor.patch)
+  resources.py PROGRAM VERSION      (VERSION: major.minor.patch)
 """
 import struct
 import sys
 
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+RT_ICON, RT_DIALOG, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 6, 14, 16, 24
+SAVER_SETTINGS_DIALOG = 100
 
 
 def sections(image):
@@ -98,7 +101,20 @@ def main():
     for key in ("FileVersion", "ProductVersion"):
         if string_value(info, key) != version:
             sys.exit(f"the version resource's {key} is {string_value(info, key)!r}, not {version}")
-    print(f"icon {sorted(images)}, one manifest (PerMonitorV2), version {version}")
+    name = program.replace("\\", "/").rsplit("/", 1)[-1]
+    if string_value(info, "OriginalFilename") != name:
+        sys.exit(f"the version resource's OriginalFilename is {string_value(info, 'OriginalFilename')!r}")
+    if name.endswith(".scr"):
+        # String 1 is the second string of block 1: each string is its length, then UTF-16.
+        block, at = found.get(RT_STRING, {}).get(1, b""), 0
+        for _ in range(2):
+            length = struct.unpack_from("<H", block, at)[0] if len(block) >= at + 2 else 0
+            text, at = block[at + 2:at + 2 + 2 * length].decode("utf-16-le"), at + 2 + 2 * length
+        if text != "Zelvik":
+            sys.exit(f"the screensaver's name (string 1) is {text!r}")
+        if SAVER_SETTINGS_DIALOG not in found.get(RT_DIALOG, {}):
+            sys.exit("no settings dialog")
+    print(f"{name}: icon {sorted(images)}, one manifest (PerMonitorV2), version {version}")
 
 
 if __name__ == "__main__":
