@@ -211,6 +211,48 @@ TEST(SaverInput, EndsOnAMoveBeyondTheRadiusFromTheFirstMouseMessage)
     EXPECT_TRUE(input.Ended());
 }
 
+TEST(ScreenWindow, EndsOnKeysButtonsAndTheLossOfTheScreenNotOnAStillMouseAndHidesThePointer)
+{
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool ends;
+    } cases[] = {
+        {"a key", WM_KEYDOWN, 'A', true},
+        {"Alt and a key", WM_SYSKEYDOWN, VK_MENU, true},
+        {"the left button", WM_LBUTTONDOWN, MK_LBUTTON, true},
+        {"the right button", WM_RBUTTONDOWN, MK_RBUTTON, true},
+        {"the middle button", WM_MBUTTONDOWN, MK_MBUTTON, true},
+        {"a side button", WM_XBUTTONDOWN, MAKEWPARAM(0, XBUTTON1), true},
+        {"another program active", WM_ACTIVATEAPP, FALSE, true},
+        {"a close", WM_CLOSE, 0, true},
+        {"its own activation", WM_ACTIVATEAPP, TRUE, false},
+        {"the first mouse message", WM_MOUSEMOVE, 0, false},
+        {"a second screensaver", WM_SYSCOMMAND, SC_SCREENSAVE, false},
+    };
+    for (const auto& c : cases) {
+        int ends = 0;
+        SaverInput input([&] { ++ends; });
+        SaverWindow saver;
+        saver.Form().Workers.SetThreadCount(1);
+        ASSERT_TRUE(saver.CreateOnScreen(RECT{0, 0, 200, 150}, input));
+        saver.Start(4242, {});
+        SendMessageW(saver.Window(), c.message, c.wParam, 0);
+        EXPECT_EQ(ends, c.ends ? 1 : 0) << c.what;
+        EXPECT_NE(saver.Window(), nullptr) << c.what << ": the program closes the windows, once the loop ended";
+    }
+    SaverInput input(nullptr);
+    SaverWindow saver;
+    ASSERT_TRUE(saver.CreateOnScreen(RECT{0, 0, 200, 150}, input));
+    saver.Start(4242, {});
+    EXPECT_EQ(saver.Form().Caption(), "(n) Zelvik  { size = 200x150 }");
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_TRUE(SendMessageW(saver.Window(), WM_SETCURSOR, reinterpret_cast<WPARAM>(saver.Window()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), nullptr);
+}
+
 // A window of the test's as the Screen Saver Settings give one: 152 x 112, clipping its children.
 class Preview : public ::testing::Test {
 protected:

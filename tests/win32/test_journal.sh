@@ -6,7 +6,7 @@
 # letters beyond ASCII: the native zelvik-render replays it exactly, and the picture the window
 # showed before Escape is the replay's last one, pixel for pixel; so does the node player when
 # ZELVIK_WEB_SITE_DIR holds it. A journal that cannot be written is one line and one box, and the
-# window goes on.
+# window goes on. The end of the Windows session (wineboot -e) ends the journal complete.
 #   test_journal.sh BUILD_DIR ZELVIK.exe NATIVE-ZELVIK-RENDER
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 RENDER=${3:?usage: $0 BUILD_DIR ZELVIK.exe NATIVE-ZELVIK-RENDER}
@@ -113,4 +113,12 @@ grep '^zelvik: ' "$E2E_TMP/app.log" >"$E2E_TMP/lines.txt" || true
 [[ $(wc -l <"$E2E_TMP/lines.txt") -eq 1 ]] && grep -q "cannot write the journal .*going on without a journal" \
     "$E2E_TMP/lines.txt" || fail "the line about the journal: $(cat "$E2E_TMP/app.log")"
 cat "$E2E_TMP/lines.txt"
+
+# Windows ends the session: the window closes as by its close button, the journal is complete.
+start_zelvik --journal "$E2E_TMP/end.zvj"
+sleep 1
+wineboot -e
+wait_for 10 "the end of zelvik.exe with the session" bash -c "! kill -0 $APP_PID"
+[[ $(tail -n1 "$E2E_TMP/end.zvj") == close* ]] || fail "the journal ended by the session's end has no close record"
+[[ $("$RENDER" --replay "$E2E_TMP/end.zvj") == "replay exact" ]] || fail "the journal ended by the session's end"
 echo "PASS"
