@@ -308,15 +308,7 @@ LRESULT AppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARA
         else if (wParam == kStatsTimerId) PrintStats();
         return 0;
     case WM_SIZE: Resized(wParam, LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        host_.BeginPaint(dc);
-        calls_.Paint();
-        host_.EndPaint();
-        EndPaint(window, &paint);
-        return 0;
-    }
+    case WM_PAINT: host_.Paint([this] { calls_.Paint(); }); return 0;
     case WM_ERASEBKGND: return 1;  // the frame and WM_PAINT cover the client area: nothing flickers
     case WM_DPICHANGED: KeepClientSizeAtDpi(*reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_INPUTLANGCHANGE: form_.KeyNames = LayoutKeyNames(); break;

@@ -134,15 +134,7 @@ LRESULT SaverWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         else if (wParam == kParentCheckTimerId && !IsWindow(parent_)) DestroyWindow(window);
         return 0;
     case WM_SIZE: Resized(LOWORD(lParam), HIWORD(lParam)); return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        host_.BeginPaint(dc);
-        calls_.Paint();
-        host_.EndPaint();
-        EndPaint(window, &paint);
-        return 0;
-    }
+    case WM_PAINT: host_.Paint([this] { calls_.Paint(); }); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_DPICHANGED: return 0;  // it stays on its monitor, at its size
     case WM_CLOSE:

@@ -17,10 +17,14 @@ void WindowHost::Attach(HWND window, WorkerPool& pool)
     pool_ = &pool;
 }
 
-void WindowHost::BeginPaint(HDC dc)
+void WindowHost::Paint(const std::function<void()>& paint)
 {
-    paintDc_ = dc;
+    PAINTSTRUCT paintStruct;
+    paintDc_ = BeginPaint(window_, &paintStruct);
     presenter_.Invalidate();
+    paint();
+    paintDc_ = nullptr;
+    EndPaint(window_, &paintStruct);
 }
 
 SIZE WindowHost::OuterSizeFor(int width, int height) const

@@ -36,9 +36,9 @@ public:
     HWND Window() const { return window_; }
     void StopPresenting() { presenting_ = false; }  // the window is closing
 
-    // While WM_PAINT runs: frames go to its DC, whole.
-    void BeginPaint(HDC dc);
-    void EndPaint() { paintDc_ = nullptr; }
+    // WM_PAINT: runs `paint` (FormPaint, through the calls into the form) between the window's
+    // BeginPaint and EndPaint, the frames it presents going to the paint DC, whole.
+    void Paint(const std::function<void()>& paint);
 
     // The outer size for a client area of width x height with this window's frame at its DPI.
     SIZE OuterSizeFor(int width, int height) const;

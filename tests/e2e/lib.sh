@@ -172,3 +172,49 @@ expect_no_files_written() {
     written=$(find "$HOME" -type f -path '*QtProject*' 2>/dev/null || true)
     [[ -z "$written" ]] || fail "files written: $written"
 }
+
+# The first part of a session the journal tests play in the real window (the app's window WIN,
+# 160 x 160 at the start): shortcuts (blur, medium speed, very fast colour, the fast black-out
+# fade), window keys (a move left and up, Shift narrows and heightens, which resizes inside the
+# form's call, Home centres), a left drag across the client area and a resize to 300 x 220 by the
+# window manager.
+play_journal_session_start() {
+    xdotool key F6 3 y ctrl+4
+    sleep 1.5
+    xdotool key Left Up shift+Right shift+Down Home
+    wait_title "36 (n) Zelvik"
+    sleep 1
+    read_geometry
+    xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
+    local i
+    for i in $(seq 1 12); do
+        xdotool mousemove $((CX + 20 + 9 * i)) $((CY + 20 + 6 * i))
+        sleep 0.04
+    done
+    xdotool mouseup 1
+    sleep 1
+    xdotool windowsize "$WIN" 300 220
+    wait_title "(n) Zelvik  { size = 300x220 }"
+    xdotool key a
+    wait_title "65 (n) Zelvik"
+    sleep 1
+}
+
+# The journal $1 of a session replays exactly in the native player $2, and its last picture is the
+# client area (CX CY CW CH) of the screenshot $3 taken before the window closed, pixel for pixel;
+# so do the node player's replay and picture when the web site $4 holds it.
+expect_replay_shows_still() {
+    local journal=$1 render=$2 still=$3 site=${4:-} out differ
+    out=$("$render" --replay "$journal" wait end dump "$E2E_TMP/last.ppm") || fail "replay failed: $out"
+    [[ $out == "replay exact" ]] || fail "replay says: $out"
+    /usr/bin/convert "$still" -crop "${CW}x${CH}+${CX}+${CY}" +repage "$E2E_TMP/still-client.png"
+    differ=$(/usr/bin/compare -metric AE "$E2E_TMP/still-client.png" "$E2E_TMP/last.ppm" null: 2>&1) ||
+        fail "the replay's last picture differs from the window's in $differ pixels"
+    echo "replay exact; its last picture is the window's, ${CW}x${CH}"
+    [[ -n $site && -f $site/zelvik-render.js ]] && command -v node >/dev/null || return 0
+    out=$(node "$site/zelvik-render.js" --replay "$journal" wait end dump "$E2E_TMP/last-node.ppm") ||
+        fail "the node player's replay failed: $out"
+    [[ $out == "replay exact" ]] || fail "the node player says: $out"
+    cmp -s "$E2E_TMP/last-node.ppm" "$E2E_TMP/last.ppm" || fail "the node player's last picture differs"
+    echo "the node player replays it exactly"
+}

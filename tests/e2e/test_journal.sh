@@ -48,29 +48,7 @@ wait_box() {
 }
 ITEM_HEIGHT=22  # a menu row in DejaVu Sans 9 pt: the menu's items stack from its top
 
-# Shortcuts: blur, medium speed, very fast colour, the fast black-out fade.
-xdotool key F6 3 y ctrl+4
-sleep 1.5
-# Window keys: a move left and up, Shift narrows and heightens (a resize inside the form's
-# call), Home centres.
-xdotool key Left Up shift+Right shift+Down Home
-wait_title "36 (n) Zelvik"
-sleep 1
-# A left drag across the client area.
-read_geometry
-xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
-for i in $(seq 1 12); do
-    xdotool mousemove $((CX + 20 + 9 * i)) $((CY + 20 + 6 * i))
-    sleep 0.04
-done
-xdotool mouseup 1
-sleep 1
-# A resize by the window manager.
-xdotool windowsize "$WIN" 300 220
-wait_title "(n) Zelvik  { size = 300x220 }"
-xdotool key a
-wait_title "65 (n) Zelvik"
-sleep 1
+play_journal_session_start
 # "M&irror" by mouse: the menu's first item; switching it off restarts the picture.
 read_geometry
 xdotool mousemove $((CX + 30)) $((CY + 30)) click 3
@@ -125,20 +103,7 @@ for record in "key [0-9]* F6 -" "key [0-9]* Left -" "set-width" "  resize" "down
 done
 [[ $(tail -n1 "$JOURNAL") == close* ]] || fail "the journal does not end with its close record"
 
-out=$("$RENDER" --replay "$JOURNAL" wait end dump "$E2E_TMP/last.png") || fail "replay failed: $out"
-[[ $out == "replay exact" ]] || fail "replay says: $out"
-/usr/bin/convert "$E2E_TMP/still.png" -crop "${CW}x${CH}+${CX}+${CY}" +repage "$E2E_TMP/still-client.png"
-differ=$(/usr/bin/compare -metric AE "$E2E_TMP/still-client.png" "$E2E_TMP/last.png" null: 2>&1) ||
-    fail "the replay's last picture differs from the window's in $differ pixels"
-echo "replay exact; its last picture is the window's, ${CW}x${CH}"
-if [[ -n $SITE && -f $SITE/zelvik-render.js ]] && command -v node >/dev/null; then
-    out=$(node "$SITE/zelvik-render.js" --replay "$JOURNAL" wait end dump "$E2E_TMP/last-node.ppm") ||
-        fail "the node player's replay failed: $out"
-    [[ $out == "replay exact" ]] || fail "the node player says: $out"
-    /usr/bin/compare -metric AE "$E2E_TMP/last-node.ppm" "$E2E_TMP/last.png" null: 2>/dev/null ||
-        fail "the node player's last picture differs"
-    echo "the node player replays it exactly"
-fi
+expect_replay_shows_still "$JOURNAL" "$RENDER" "$E2E_TMP/still.png" "$SITE"
 
 # SIGTERM closes the window: the journal is complete.
 E2E_APP_ARGS=(--journal "$E2E_TMP/term.zvj")

@@ -75,3 +75,17 @@ wait_box_gone() {
         sleep 0.05
     done
 }
+
+# In the open colour dialog (BOX), clicks the basic colour's swatch R G B, then OK; waits until the
+# dialog has closed.
+choose_swatch() {
+    local x y
+    screenshot "$E2E_TMP/dialog.png"
+    eval "$(xwininfo -id "$BOX" | awk '/Absolute upper-left X/ {print "DX=" $NF} /Absolute upper-left Y/ {print "DY=" $NF}
+        /^ *Width:/ {print "DW=" $NF} /^ *Height:/ {print "DH=" $NF}')"
+    read -r x y < <(python3 "$(dirname "${BASH_SOURCE[0]}")/menu_levels.py" find "$E2E_TMP/dialog.png" "$DX" "$DY" \
+        "$DW" "$((DH / 2))" "$@") || fail "no swatch $* in the colour dialog"
+    xdotool mousemove "$x" "$y" click 1
+    xdotool key Return
+    wait_box_gone "Color"
+}

@@ -12,35 +12,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 RENDER=${3:?usage: $0 BUILD_DIR ZELVIK.exe NATIVE-ZELVIK-RENDER}
 [[ -x $RENDER ]] || fail "no native zelvik-render at $RENDER"
 SITE=${ZELVIK_WEB_SITE_DIR:-}
-LEVELS="$(dirname "${BASH_SOURCE[0]}")/menu_levels.py"
 start_wine
 JOURNAL="$E2E_TMP/Sitzung für 日本.zvj"
 start_zelvik --seed 4242 --journal "$JOURNAL"
 started=$SECONDS
 
-# Shortcuts: blur, medium speed, very fast colour, the fast black-out fade.
-xdotool key F6 3 y ctrl+4
-sleep 1.5
-# Window keys: a move left and up, Shift narrows and heightens (a resize inside the form's call),
-# Home centres.
-xdotool key Left Up shift+Right shift+Down Home
-wait_title "36 (n) Zelvik"
-sleep 1
-# A left drag across the client area.
-read_geometry
-xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
-for i in $(seq 1 12); do
-    xdotool mousemove $((CX + 20 + 9 * i)) $((CY + 20 + 6 * i))
-    sleep 0.04
-done
-xdotool mouseup 1
-sleep 1
-# A resize by the window manager.
-xdotool windowsize "$WIN" 300 220
-wait_title "(n) Zelvik  { size = 300x220 }"
-xdotool key a
-wait_title "65 (n) Zelvik"
-sleep 1
+play_journal_session_start
 # "M&irror" by mouse, the menu's first item: switching it off restarts the picture.
 read_geometry
 xdotool mousemove $((CX + 10)) $((CY + 10)) click 3
@@ -52,14 +29,7 @@ sleep 1
 xdotool key F5
 wait_box "Color"
 sleep 0.5
-screenshot "$E2E_TMP/dialog.png"
-eval "$(xwininfo -id "$BOX" | awk '/Absolute upper-left X/ {print "DX=" $NF} /Absolute upper-left Y/ {print "DY=" $NF}
-    /^ *Width:/ {print "DW=" $NF} /^ *Height:/ {print "DH=" $NF}')"
-read -r red_x red_y < <(python3 "$LEVELS" find "$E2E_TMP/dialog.png" "$DX" "$DY" "$DW" "$((DH / 2))" 255 0 0) ||
-    fail "no red swatch in the colour dialog"
-xdotool mousemove "$red_x" "$red_y" click 1
-xdotool key Return
-wait_box_gone "Color"
+choose_swatch 255 0 0
 sleep 1
 # The About box, open for two seconds while the ticks go on behind it.
 xdotool key F1
@@ -86,19 +56,7 @@ for record in "key [0-9]* F6 -" "set-width" "  resize" "down [0-9]* left Left" "
 done
 [[ $(tail -n1 "$JOURNAL") == close* ]] || fail "the journal does not end with its close record"
 
-out=$("$RENDER" --replay "$JOURNAL" wait end dump "$E2E_TMP/last.ppm") || fail "replay failed: $out"
-[[ $out == "replay exact" ]] || fail "replay says: $out"
-/usr/bin/convert "$E2E_TMP/still.png" -crop "${CW}x${CH}+${CX}+${CY}" +repage "$E2E_TMP/still-client.png"
-differ=$(/usr/bin/compare -metric AE "$E2E_TMP/still-client.png" "$E2E_TMP/last.ppm" null: 2>&1) ||
-    fail "the replay's last picture differs from the window's in $differ pixels"
-echo "replay exact; its last picture is the window's, ${CW}x${CH}"
-if [[ -n $SITE && -f $SITE/zelvik-render.js ]] && command -v node >/dev/null; then
-    out=$(node "$SITE/zelvik-render.js" --replay "$JOURNAL" wait end dump "$E2E_TMP/last-node.ppm") ||
-        fail "the node player's replay failed: $out"
-    [[ $out == "replay exact" ]] || fail "the node player says: $out"
-    cmp -s "$E2E_TMP/last-node.ppm" "$E2E_TMP/last.ppm" || fail "the node player's last picture differs"
-    echo "the node player replays it exactly"
-fi
+expect_replay_shows_still "$JOURNAL" "$RENDER" "$E2E_TMP/still.png" "$SITE"
 
 # A folder that does not exist: one line and one box, and the window goes on without a journal.
 start_zelvik --journal "$E2E_TMP/no/such/folder/j.zvj"

@@ -112,14 +112,7 @@ xdotool key Escape
 xdotool key F5
 wait_box "Color"
 expect_ticks "the colour dialog"
-screenshot "$E2E_TMP/dialog.png"
-eval "$(xwininfo -id "$BOX" | awk '/Absolute upper-left X/ {print "DX=" $NF} /Absolute upper-left Y/ {print "DY=" $NF}
-    /^ *Width:/ {print "DW=" $NF} /^ *Height:/ {print "DH=" $NF}')"
-read -r red_x red_y < <(python3 "$LEVELS" find "$E2E_TMP/dialog.png" "$DX" "$DY" "$DW" "$((DH / 2))" 255 0 0) ||
-    fail "no red swatch in the colour dialog"
-xdotool mousemove "$red_x" "$red_y" click 1
-xdotool key Return
-wait_box_gone "Color"
+choose_swatch 255 0 0
 wait_title "(n) Zelvik  { size = 1016x741 }"
 all_red() {
     screenshot "$E2E_TMP/red.png"
