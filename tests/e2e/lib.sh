@@ -200,6 +200,18 @@ play_journal_session_start() {
     sleep 1
 }
 
+# The end of such a session that began at $1 (SECONDS) and journals to $2: once it has lasted 20 s,
+# the still picture (the screenshot $E2E_TMP/still.png, the client area in CX CY CW CH), then
+# Escape, which ends the app with status 0.
+end_journal_session() {
+    sleep $(($1 + 20 > SECONDS + 1 ? $1 + 20 - SECONDS : 1))
+    read_geometry
+    screenshot "$E2E_TMP/still.png"
+    xdotool key Escape
+    expect_exit_zero
+    echo "session of $((SECONDS - $1)) s, journal of $(wc -c <"$2") bytes"
+}
+
 # The journal $1 of a session replays exactly in the native player $2, and its last picture is the
 # client area (CX CY CW CH) of the screenshot $3 taken before the window closed, pixel for pixel;
 # so do the node player's replay and picture when the web site $4 holds it.

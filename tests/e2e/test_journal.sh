@@ -88,12 +88,7 @@ wait_menus 2
 xdotool mousemove $((MX + 40)) $((MY + ITEM_HEIGHT / 2)) click 1
 end=$((SECONDS + 10))
 while (($(menus | wc -l) > 0)); do ((SECONDS < end)) || fail "the menu stayed open"; sleep 0.05; done
-sleep $((started + 20 > SECONDS + 1 ? started + 20 - SECONDS : 1))
-read_geometry
-screenshot "$E2E_TMP/still.png"
-xdotool key Escape
-expect_exit_zero
-echo "session of $((SECONDS - started)) s, journal of $(wc -c <"$JOURNAL") bytes"
+end_journal_session "$started" "$JOURNAL"
 
 # What the journal holds, by the record that says it.
 for record in "key [0-9]* F6 -" "key [0-9]* Left -" "set-width" "  resize" "down [0-9]* left Left" "move [0-9]* Left" \

@@ -42,12 +42,7 @@ sleep 1
 xdotool key ctrl+1
 sleep 2
 xdotool key F6 q 1
-sleep $((started + 20 > SECONDS + 1 ? started + 20 - SECONDS : 1))
-read_geometry
-screenshot "$E2E_TMP/still.png"
-xdotool key Escape
-expect_exit_zero
-echo "session of $((SECONDS - started)) s, journal of $(wc -c <"$JOURNAL") bytes"
+end_journal_session "$started" "$JOURNAL"
 
 head -n1 "$JOURNAL" | grep -qx "zelvik-journal 1 [0-9.]* windows" || fail "header: $(head -n1 "$JOURNAL")"
 for record in "key [0-9]* F6 -" "set-width" "  resize" "down [0-9]* left Left" "move [0-9]* Left" \
