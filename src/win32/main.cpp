@@ -2,31 +2,16 @@
 // main.cpp - zelvik.exe: one window hosting the form until it is closed.
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "app/worker_pool.h"
 #include "win32/app_window.h"
 #include "win32/command_line.h"
 #include "win32/console.h"
 #include "win32/dialogs.h"
+#include "win32/program_start.h"
 #include "zelvik_version.h"
 
 namespace {
-
-// Beyond four threads the passes gain little at any screen size, while every further thread is
-// one more that a pass may have to wake or wait for: under Wine each of those goes through the
-// server, and eight threads there lost frame steps to waits of up to 100 ms on a busy machine.
-constexpr int kThreadCap = 4;
-
-std::uint32_t MillisecondsSinceMidnightUtc()
-{
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
-}
 
 // A line for a console, or a box when the program was started without one (from the desktop).
 bool Tell(zelvik::win32::Stream stream, const std::string& text)
@@ -56,8 +41,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     if (options.stats) ConnectConsole();
 
     AppWindow window;
-    window.Form().Workers.SetThreadCount(
-        zelvik::PoolThreadCount(std::getenv("ZELVIK_THREADS"), std::min(zelvik::AvailableThreads(), kThreadCap)));
+    window.Form().Workers.SetThreadCount(WindowsPoolThreads());
     if (options.stats) window.EnableStats();
     if (options.journal) window.JournalTo(*options.journal);
     if (!window.Create(options.seed.value_or(MillisecondsSinceMidnightUtc()), show)) {

@@ -9,18 +9,16 @@
 // and a picture per monitor is only as big as that monitor.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "app/day_clock.h"
-#include "app/worker_pool.h"
 #include "win32/command_line.h"
 #include "win32/dialogs.h"
 #include "win32/handles.h"
 #include "win32/message_loop.h"
+#include "win32/program_start.h"
 #include "win32/saver_command_line.h"
 #include "win32/saver_settings.h"
 #include "win32/saver_window.h"
@@ -30,21 +28,6 @@ namespace {
 
 using namespace zelvik;
 using namespace zelvik::win32;
-
-// As in zelvik.exe: more threads gain nothing a pass could use, and under Wine they cost waits.
-constexpr int kThreadCap = 4;
-
-std::uint32_t MillisecondsSinceMidnightUtc()
-{
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
-}
-
-int PoolThreads(int fallback)
-{
-    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), std::min(AvailableThreads(), fallback));
-}
 
 std::vector<SettingClick> StoredSettings()
 {
@@ -83,7 +66,7 @@ int RunOnScreens()
     std::vector<std::unique_ptr<SaverWindow>> windows;
     for (const RECT& monitor : Monitors()) {
         auto window = std::make_unique<SaverWindow>();
-        window->Form().Workers.SetThreadCount(PoolThreads(kThreadCap));
+        window->Form().Workers.SetThreadCount(WindowsPoolThreads());
         if (window->CreateOnScreen(monitor, input)) windows.push_back(std::move(window));
     }
     if (windows.empty()) return 1;
