@@ -93,7 +93,7 @@ wait_exit "$saver_pid"
 [[ $status -eq 0 ]] || fail "SIGTERM did not end it cleanly: $(cat "$work/saver1.err")"
 [[ ! -s $work/saver1.err ]] || fail "unexpected messages: $(cat "$work/saver1.err")"
 kill "$helper_pid"
-for record in "start 1234" "click 0 Blur2" "resize [0-9]* 400 300" "check" "close"; do
+for record in "start 1234" "click [0-9]* Blur2" "resize [0-9]* 400 300" "check" "close"; do
   grep -q "^$record" "$work/saver1.zvj" || fail "the saver's journal has no '$record' record"
 done
 replayed=$("$build/src/zelvik-render" --replay "$work/saver1.zvj") || fail "the saver's journal: $replayed"

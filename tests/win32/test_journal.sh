@@ -50,6 +50,11 @@ for record in "key [0-9]* F6 -" "set-width" "  resize" "down [0-9]* left Left" "
     grep -q "^ *$record" "$JOURNAL" || fail "the journal has no '$record' record"
 done
 [[ $(tail -n1 "$JOURNAL") == close* ]] || fail "the journal does not end with its close record"
+# The ticks while the About box was open are inside its bracket.
+inside=$(awk '$1 == "box" { open = 1; next } open && $1 == "ok" { open = 0 }
+    open && /^  tick/ { n += ($4 == "" ? 1 : $4) } END { print n + 0 }' "$JOURNAL")
+((inside >= 20)) || fail "only $inside ticks inside the About box's bracket, open for 2 s"
+echo "$inside ticks inside the About box's bracket"
 
 expect_replay_shows_still "$JOURNAL" "$RENDER" "$E2E_TMP/still.png" "$SITE"
 
