@@ -53,13 +53,16 @@ sleep 0.3
 wait_bounds "$((512 - 84)) $((384 - 93)) 168 187"
 # Shift+Home covers the primary screen, not maximised. (openbox's own frame is a pixel deeper
 # below the client area than the one Wine reckons with, and openbox lifts it back onto the screen.)
+# The X window follows Wine's a moment after the caption, later on a busy machine.
 xdotool key shift+Home
 wait_title "(n) Zelvik  { size = $((1024 - 2 * FRAME_SIDE))x$((768 - FRAME_TOP - FRAME_SIDE)) }"
-read_bounds
-[[ "$BL $BW $BH" == "0 1024 768" ]] && ((BT == 0 || BT == -1)) || fail "Shift+Home gave '$BL $BT $BW $BH'"
+covering() { read_bounds && [[ "$BL $BW $BH" == "0 1024 768" ]] && ((BT == 0 || BT == -1)); }
+covering || wait_for 10 "Shift+Home to cover the screen (the bounds are '$BL $BT $BW $BH')" covering
 # Ctrl+End: 104 x 104, or the smallest size the system lets a window have, then centred.
 xdotool key ctrl+End
 wait_for 10 "the small size" bash -c "! xdotool getwindowname $WIN | grep -q '1016x'"
+small() { read_bounds && ((BW <= 168 && BH <= 168)); }
+wait_for 10 "the window's small size" small
 sleep 0.3
 read_bounds
 echo "after Ctrl+End: outer $BL,$BT ${BW}x${BH}, caption '$(title)'"
