@@ -197,7 +197,11 @@ test(desktopTest, { skip: !desktopBuilt && 'no desktop app built' }, async (t) =
   // Stopped half way: a word of where, and the program goes on.
   await drop(page, 'desktop.zvj', fs.readFileSync(desktop));
   await waitNotice(page, /^Replaying "desktop\.zvj": 0:01/);
-  await page.click('#notices button');
+  // A bad journal dropped meanwhile is refused, and the replay goes on.
+  await drop(page, 'bad.zvj', Buffer.from('zelvik-journal 1 1.5.0 qt\n'));
+  await waitNotice(page, /^Zelvik cannot replay "bad\.zvj": line 2: the journal ends before its start record\.$/);
+  await waitNotice(page, /^Replaying "desktop\.zvj": 0:02/);
+  await page.click('.notice.replay button');
   await waitNotice(page, /^The replay of "desktop\.zvj" stopped at 0:0\d of 0:0\d, exact so far\.$/);
   await waitCaption(page, '(n) Zelvik  { size = 160x160 }');
   await page.keyboard.press('KeyA');
@@ -228,10 +232,16 @@ test('a bad journal gives a sentence; one cut short plays to where it ends and s
     assert.equal(await page.textContent('.notice button'), 'OK');
     await page.click('.notice button');
   }
-  // Cut short in the middle of its last line, as a killed program leaves it: it plays all it has.
+  // Cut short in the middle of its last line, as a killed program leaves it: it plays all it has,
+  // here after the program has ended, which it still is afterwards. (A notice put away gives the
+  // panel the keyboard again.)
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#again');
   await drop(page, 'cut.zvj', Buffer.from(`${header}client 160 160\ntick 50 1 30\ntick 50 1 3`));
   await waitNotice(page, /^"cut\.zvj" was cut short \(its journal ends without its last record\): replay exact as far/);
+  assert.equal(await page.isVisible('#window'), true);
   await page.click('.notice button');
-  assert.equal(await page.textContent('#caption'), '(n) Zelvik  { size = 160x160 }');
+  await page.waitForSelector('#window', { state: 'hidden' });
+  assert.equal(await page.isVisible('#again'), true);
   assert.deepEqual(problems, []);
 });

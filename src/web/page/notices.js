@@ -3,9 +3,9 @@
 // away, and the sentence with a reload button when the program cannot run.
 const $ = (id) => document.getElementById(id);
 
-// A notice with OK, which puts it away, or with a button of its own: action { label, run }. The
-// notice it returns can be given another text and button, and put away.
-export function showNotice(text, action = null) {
+// A notice with OK, which puts it away (then gone() is told), or with a button of its own: action
+// { label, run }. The notice it returns can be given another text and button, and put away.
+export function showNotice(text, action = null, gone = null) {
   const notice = document.createElement('div');
   notice.className = 'notice';
   notice.setAttribute('role', 'status');
@@ -13,7 +13,14 @@ export function showNotice(text, action = null) {
   const button = document.createElement('button');
   button.type = 'button';
   let run = null;
-  button.addEventListener('click', () => (run ? run() : notice.remove()));
+  button.addEventListener('click', () => {
+    if (run) {
+      run();
+      return;
+    }
+    notice.remove();
+    if (gone) gone();
+  });
   notice.append(words, button);
   const shown = {
     element: notice,

@@ -185,8 +185,8 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   const kMostPerFrame = 250;  // ms of a journal one display frame plays at most
   const verdict = () => JSON.parse(Z.UTF8ToString(Z._zelvik_replay_verdict(replay.entry) >>> 0));
 
+  // A journal that cannot be replayed leaves a replay under way as it is; one that can takes its place.
   function openReplay(message) {
-    closeReplay();
     const bytes = new Uint8Array(message.bytes);
     const entry = guarded(() => {
       const memory = Z._malloc(Math.max(1, bytes.length)) >>> 0;
@@ -204,6 +204,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
       post({ type: 'replayRefused', reason });
       return;
     }
+    if (replay) guarded(() => Z._zelvik_replay_delete(replay.entry));
     clearTimeout(timer);
     timer = 0;
     image = null;
@@ -216,7 +217,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   // or a hidden page holds the replay back rather than catching up all at once.
   function playReplay() {
     const r = replay;
-    if (!r || r.done || ended) return;
+    if (!r || r.done) return;
     const now = performance.now();
     let time = now - r.origin;
     if (time > r.played + kMostPerFrame) {

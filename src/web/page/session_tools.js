@@ -22,6 +22,7 @@ export function setUpSessionTools(page) {
   let opening = null;  // the name of the file the program is reading, until it says
   let replay = null;   // { name, notice } while a replay has the panel
   let saveable = false;  // the program has a session to save
+  const tell = (text) => showNotice(text, null, page.done);  // OK gives the panel the keyboard again
   const showSaveable = () => { $('save-session').disabled = !saveable || replay !== null; };
 
   async function saveSession() {
@@ -38,19 +39,19 @@ export function setUpSessionTools(page) {
     const name = `"${file.name}"`;
     const blocked = page.blocked();
     if (blocked) {
-      showNotice(blocked);
+      tell(blocked);
       return;
     }
     if (file.size > kMostBytes) {
       const megabytes = Math.round(file.size / 2 ** 20);
-      showNotice(`Zelvik cannot replay ${name}: at ${megabytes} MB it is larger than any session's journal.`);
+      tell(`Zelvik cannot replay ${name}: at ${megabytes} MB it is larger than any session's journal.`);
       return;
     }
     let bytes;
     try {
       bytes = await file.arrayBuffer();
     } catch {
-      showNotice(`Zelvik cannot read ${name}.`);
+      tell(`Zelvik cannot read ${name}.`);
       return;
     }
     opening = name;
@@ -102,7 +103,7 @@ export function setUpSessionTools(page) {
     const v = message.verdict;
     switch (message.type) {
     case 'replayRefused':
-      showNotice(`Zelvik cannot replay ${opening}: ${message.reason}.`);
+      tell(`Zelvik cannot replay ${opening}: ${message.reason}.`);
       opening = null;
       return true;
     case 'replayStarted':
@@ -133,7 +134,7 @@ export function setUpSessionTools(page) {
       notice.remove();
       showSaveable();
       if (v && !v.ended) {
-        showNotice(`The replay of ${name} stopped at ${clock(v.now)} of ${clock(v.duration)}` +
+        tell(`The replay of ${name} stopped at ${clock(v.now)} of ${clock(v.duration)}` +
           (v.differs === null ? ', exact so far.' : `; it differs from tick ${v.differs}.`));
       }
       page.over();
