@@ -6,7 +6,7 @@ import { download } from './picture_tools.js';
 import { showNotice } from './notices.js';
 
 const $ = (id) => document.getElementById(id);
-const kMostBytes = 64 << 20;  // far beyond a day's journal; a larger file is no session of Zelvik's
+const kMostBytes = 256 << 20;  // days at the fastest rate; a larger file is no session of Zelvik's
 
 const clock = (ms) => {
   const s = Math.floor(ms / 1000);
