@@ -36,16 +36,6 @@ wait_menus() {
     line=$(menus | tail -n1)
     read -r _ MX MY <<<"$line"
 }
-# The app's box or dialog named exactly $1, if it is open.
-box() { xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
-# Waits until the box named $1 is open (or, with "gone", until it is closed).
-wait_box() {
-    local end=$((SECONDS + 10))
-    while if [[ ${2:-} == gone ]]; then [[ -n $(box "$1") ]]; else [[ -z $(box "$1") ]]; fi; do
-        ((SECONDS < end)) || fail "box '$1': ${2:-not open}"
-        sleep 0.05
-    done
-}
 ITEM_HEIGHT=22  # a menu row in DejaVu Sans 9 pt: the menu's items stack from its top
 
 # Shortcuts: blur, medium speed, very fast colour, the fast black-out fade.
@@ -57,13 +47,7 @@ xdotool key Left Up shift+Right shift+Down Home
 wait_title "36 (n) Zelvik"
 sleep 1
 # A left drag across the client area.
-read_geometry
-xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
-for i in $(seq 1 12); do
-    xdotool mousemove $((CX + 20 + 9 * i)) $((CY + 20 + 6 * i))
-    sleep 0.04
-done
-xdotool mouseup 1
+left_drag 12 9 6
 sleep 1
 # A resize by the window manager.
 xdotool windowsize "$WIN" 300 220
@@ -80,22 +64,11 @@ wait_title "(n) Zelvik  { size = 300x220 }"
 sleep 1
 # The colour dialog, answered with a colour typed into its HTML field.
 xdotool key F5
-wait_box "Select Color"
-xdotool windowactivate --sync "$(box "Select Color")"
-sleep 0.3
-xdotool key alt+h ctrl+a
-xdotool type '#204060'
-sleep 0.3
-xdotool key Return
-wait_box "Select Color" gone
+answer_colour_dialog '#204060'
 sleep 1
 # The About box, open for two seconds while the ticks go on behind it.
 xdotool key F1
-wait_box "Zelvik 1.5"
-xdotool windowactivate --sync "$(box "Zelvik 1.5")"
-sleep 2
-xdotool key Return
-wait_box "Zelvik 1.5" gone
+hold_about_box 2
 sleep 1
 # The fade off for a trail to grow, then a still picture: no blur, no colour change, and "&None"
 # of "&Moving speed" by mouse (after five items, a separator line of one pixel and two submenus).
