@@ -10,14 +10,28 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The node player's umask() is Emscripten's own, which starts at 0777 and knows nothing of the
+// process's: a file made with it could be read by nobody. Node's own is the process's.
+// clang-format off
+EM_JS(int, zelvik_process_umask, (), { return typeof process === 'object' && process.umask ? process.umask() : 0o022; });
+// clang-format on
+#endif
+
 namespace zelvik::render::files {
 
 namespace {
 
 mode_t CreationMode()
 {
+#ifdef __EMSCRIPTEN__
+    const auto mask = static_cast<mode_t>(zelvik_process_umask());
+#else
     const mode_t mask = ::umask(0);
     ::umask(mask);
+#endif
     return 0666 & ~mask;
 }
 

@@ -6,17 +6,26 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "menu/canvas.h"
 #include "menu/shortcut_text.h"
 #include "web/page_host.h"
 #include "web/page_menu.h"
+#include "web/page_replay.h"
 
 using zelvik::MenuItem;
 using zelvik::web::PageHost;
+using zelvik::web::PageReplay;
 
 namespace {
+
+// A journal opened for a replay: the replay, or why there is none; and the last text handed back.
+struct ReplayEntry {
+    std::unique_ptr<PageReplay> replay;
+    std::string text;
+};
 
 MenuItem& ItemAt(double id)
 {
@@ -72,6 +81,7 @@ EMSCRIPTEN_KEEPALIVE void zelvik_viewport(PageHost* host, int width, int height,
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_blit(PageHost* host) { host->Blit(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_show_again(PageHost* host) { host->ShowAgain(); }
 EMSCRIPTEN_KEEPALIVE void zelvik_close(PageHost* host) { host->CloseWindow(); }
 EMSCRIPTEN_KEEPALIVE void zelvik_canvas_refused(PageHost* host, int width, int height) { host->CanvasRefused(width, height); }
 
@@ -126,5 +136,43 @@ EMSCRIPTEN_KEEPALIVE void zelvik_menu_set_caption(PageHost*, double item, const 
 {
     ItemAt(item).Caption = caption;
 }
+
+// The session's journal so far, valid until the next call that hands back a text; its length in bytes
+// from zelvik_reply_length.
+EMSCRIPTEN_KEEPALIVE const char* zelvik_journal(PageHost* host) { return host->Reply(host->JournalSnapshot()); }
+EMSCRIPTEN_KEEPALIVE double zelvik_reply_length(PageHost* host) { return static_cast<double>(host->ReplyLength()); }
+EMSCRIPTEN_KEEPALIVE void zelvik_forget_reply(PageHost* host) { host->Reply(std::string()); }
+
+// A replay of the journal in bytes[0..length): the panel's desktop, scale and threads as for a program.
+EMSCRIPTEN_KEEPALIVE ReplayEntry* zelvik_replay_new(const char* bytes, double length, int viewportWidth,
+                                                    int viewportHeight, double devicePixelRatio, int threads,
+                                                    int canvasSide)
+{
+    auto* entry = new ReplayEntry;
+    entry->replay = PageReplay::Open(std::string(bytes, static_cast<std::size_t>(length)),
+                                     {viewportWidth, viewportHeight, devicePixelRatio, threads, canvasSide, 0},
+                                     &entry->text);
+    return entry;
+}
+
+// Why the journal cannot be replayed ("line N: ..."), or "" when it can.
+EMSCRIPTEN_KEEPALIVE const char* zelvik_replay_error(ReplayEntry* entry)
+{
+    return entry->replay ? "" : entry->text.c_str();
+}
+
+// 1 while there is more to play after `time` ms of the journal's.
+EMSCRIPTEN_KEEPALIVE int zelvik_replay_play(ReplayEntry* entry, double time)
+{
+    return entry->replay && entry->replay->Play(time > 0 ? static_cast<std::uint64_t>(time) : 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zelvik_replay_verdict(ReplayEntry* entry)
+{
+    entry->text = entry->replay ? entry->replay->Verdict() : "null";
+    return entry->text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_replay_delete(ReplayEntry* entry) { delete entry; }
 
 }  // extern "C"

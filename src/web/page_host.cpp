@@ -1,32 +1,21 @@
 // SPDX-License-Identifier: MIT
-// page_host.cpp - the panel's geometry, the timers on the page's clock, boxes and the frame's blit.
+// page_host.cpp - the panel's geometry, the timers on the page's clock, boxes and the frame's blit,
+// every call into the form through the session that journals it.
 #include "web/page_host.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <new>
+#include <memory>
 
 #include "app/frame.h"
+#include "app/journal_output.h"
 #include "menu/shortcut_text.h"
-#include "web/canvas_rows.h"
 #include "web/page_bridge.h"
+#include "zelvik_version.h"
 
 namespace zelvik::web {
 
 namespace {
-
-// Changed rows this close together go to the canvas as one rectangle; past this many rectangles,
-// one around all of them.
-constexpr int kRectGap = 8;
-constexpr int kMostRects = 16;
-
-// The page's clock in whole milliseconds, the timer queue's unit.
-std::uint64_t Now()
-{
-    const double now = PageNow();
-    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
-}
 
 int DeviceLength(int css, double ratio)
 {
@@ -39,29 +28,36 @@ int DeviceLength(int css, double ratio)
 PageHost::PageHost(const PageStart& start)
     : screen_{start.viewportWidth, start.viewportHeight},
       ratio_(start.devicePixelRatio > 0 ? start.devicePixelRatio : 1.0),
-      form_(*this)
+      session_(*this)
 {
     bounds_ = {213, 107, kInitialClientSize + kFrameWidth, kInitialClientSize + kFrameHeight};
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
-    canvasSide_ = start.canvasSide > 0 ? start.canvasSide : std::numeric_limits<int>::max();
-    canvasPixels_ = start.canvasPixels >= 1 ? static_cast<std::uint64_t>(start.canvasPixels)
-                                            : std::numeric_limits<std::uint64_t>::max();
+    canvasSide_ = start.CanvasSide();
+    canvasPixels_ = start.CanvasPixels();
     form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
     form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
     form_.Workers.SetThreadCount(start.threads);
 }
 
+// The timer queue's clock and the journal's: whole milliseconds of the page's.
+std::uint64_t PageHost::SessionNow()
+{
+    const double now = PageNow();
+    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
+}
+
 void PageHost::Start(std::uint32_t seedMilliseconds)
 {
     PageSetCaption(form_.Caption().c_str());
-    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
+    session_.OpenJournal(std::make_unique<JournalMemory>("session"), kVersion, "web");
+    session_.Start(seedMilliseconds, SessionNow());
     // Centred on the desktop at the first show: here the viewport is the whole desktop.
     bounds_.left = std::max(0, (screen_.width - bounds_.width) / 2);
     bounds_.top = std::max(0, (screen_.height - bounds_.height) / 2);
     started_ = true;
     Place();
-    const std::uint64_t now = Now();
+    const std::uint64_t now = SessionNow();
     for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
     FinishIfClosed();
 }
@@ -69,18 +65,18 @@ void PageHost::Start(std::uint32_t seedMilliseconds)
 void PageHost::TimerChanged(TimerId id)
 {
     if (!started_ || closed_) return;
-    timers_.Restart(form_.TimerById(id), Now());  // the page asks for the next due time after every call
+    timers_.Restart(form_.TimerById(id), SessionNow());  // the page asks for the next due time after every call
 }
 
 // Each timer ticks at most once here: a popped tick's next due time lies after now.
 void PageHost::RunDue()
 {
-    const std::uint64_t clock = Now();
+    const std::uint64_t clock = SessionNow();
     while (!closed_) {
         const std::optional<DueTick> tick = timers_.PopDue(clock);
         if (!tick) break;
         if (tick->id == TimerId::Timer1) ++timer1Ticks_;
-        form_.Guarded([&] { form_.TimerTick(tick->id); });
+        session_.Tick(tick->id, clock);
         FinishIfClosed();
     }
 }
@@ -99,7 +95,7 @@ void PageHost::Place()
     if (width == clientDeviceWidth_ && height == clientDeviceHeight_) return;
     clientDeviceWidth_ = width;
     clientDeviceHeight_ = height;
-    if (!closed_) form_.Guarded([&] { form_.FormResize(); });
+    if (!closed_) session_.Resize(SessionNow());
 }
 
 void PageHost::SetLeft(int left)
@@ -137,38 +133,23 @@ void PageHost::PresentFrame(const Frame&)
     if (!closed_) PageFrameChanged();
 }
 
-// The canvas keeps what it was last given, so only the rows that changed since go to it, as a few
-// rectangles: most ticks change a small part of a large picture.
+// The canvas keeps what it was last given, so only the rows that changed since go to it: most
+// ticks change a small part of a large picture.
 void PageHost::Blit()
 {
     if (closed_) return;
     const Frame& frame = form_.State.FrameBitmap;
-    const int width = frame.Width(), height = frame.Height();
-    if (width <= 0 || height <= 0) {
-        PageClearClient();
-        shownWidth_ = shownHeight_ = 0;
-        return;
-    }
-    if (width != shownWidth_ || height != shownHeight_) {
-        // A fresh image: every pixel counts as changed, since the canvas starts out blank.
-        try {
-            std::vector<std::uint8_t>(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-                .swap(shown_);
-            spans_.assign(static_cast<std::size_t>(height), PixelSpan{});
-        } catch (const std::bad_alloc&) {
-            std::vector<std::uint8_t>().swap(shown_);
-            CanvasRefused(width, height);  // no image for the canvas: such a frame cannot be shown
-            return;
-        }
-        PageFrameSize(width, height);
-        shownWidth_ = width;
-        shownHeight_ = height;
-    }
-    form_.Workers.RunRowBlocks(height, std::ptrdiff_t{4} * width, [&](int first, int count) {
-        RefreshCanvasRows(frame, first, count, shown_.data(), spans_.data());
-    });
-    for (const CanvasRect& rect : ChangedRects(spans_.data(), height, kRectGap, kMostRects))
-        PagePutRect(shown_.data(), width, height, rect.left, rect.top, rect.width, rect.height);
+    // No image for the canvas: such a frame cannot be shown.
+    if (image_.Show(frame, form_.Workers) == ClientImage::Shown::Refused) CanvasRefused(frame.Width(), frame.Height());
+}
+
+void PageHost::ShowAgain()
+{
+    if (closed_) return;
+    PageSetCaption(form_.Caption().c_str());
+    PagePlacePanel(bounds_.left, bounds_.top, bounds_.width, bounds_.height);
+    image_.Forget();
+    PageFrameChanged();
 }
 
 void PageHost::ShowMessageBox(const std::string& caption, const std::string& text)
@@ -212,7 +193,7 @@ void PageHost::RunCommand(MenuItem& item)
 {
     if (closed_) return;
     command_ = &item;
-    form_.Guarded([&] { form_.Click(item); });
+    session_.Click(item, SessionNow());
     command_ = nullptr;
     FinishIfClosed();
 }
@@ -221,8 +202,7 @@ bool PageHost::Key(std::uint16_t key, ShiftState shift)
 {
     if (closed_ || !started_) return false;
     command_ = FindShortCutItem(form_.PopupMenu1, key, shift);
-    bool consumed = true;
-    form_.Guarded([&] { consumed = form_.KeyPress(key, shift); });
+    const bool consumed = session_.Key(key, shift, SessionNow());
     command_ = nullptr;
     FinishIfClosed();
     return !consumed && !closed_ && TForm1::OpensPopupMenu(key, shift);
@@ -231,14 +211,14 @@ bool PageHost::Key(std::uint16_t key, ShiftState shift)
 void PageHost::MouseDown(MouseButton button, ShiftState shift, int x, int y)
 {
     if (closed_ || !started_) return;
-    form_.Guarded([&] { form_.FormMouseDown(button, shift, x, y); });
+    session_.MouseDown(button, shift, x, y, SessionNow());
     FinishIfClosed();
 }
 
 void PageHost::MouseMove(ShiftState shift, int x, int y)
 {
     if (closed_ || !started_) return;
-    form_.Guarded([&] { form_.FormMouseMove(shift, x, y); });
+    session_.MouseMove(shift, x, y, SessionNow());
     FinishIfClosed();
 }
 
@@ -290,8 +270,8 @@ void PageHost::CanvasRefused(int width, int height)
     if (width <= canvasSide_ && height <= canvasSide_) canvasPixels_ = std::min(canvasPixels_, pixels - 1);
     else canvasSide_ = std::max(width, height) - 1;
     form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
-    shownWidth_ = shownHeight_ = 0;
-    form_.Guarded([&] { form_.FormResize(); });
+    image_.Forget();
+    session_.Resize(SessionNow());
     FinishIfClosed();
 }
 
@@ -300,7 +280,7 @@ void PageHost::FinishIfClosed()
     if (!closeRequested_ || closed_) return;
     closed_ = true;
     timers_.StopAll();
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(SessionNow());
     PageClose();
 }
 

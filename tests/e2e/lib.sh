@@ -139,6 +139,52 @@ wait_outer() {
 
 screenshot() { /usr/bin/import -window root "$1"; }
 
+# The app's box or dialog named exactly $1, if it is open.
+box() { xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
+# Waits until the box named $1 is open (or, with "gone", until it is closed).
+wait_box() {
+    local end=$((SECONDS + 10))
+    while if [[ ${2:-} == gone ]]; then [[ -n $(box "$1") ]]; else [[ -z $(box "$1") ]]; fi; do
+        ((SECONDS < end)) || fail "box '$1': ${2:-not open}"
+        sleep 0.05
+    done
+}
+
+# A left drag across the client area from its point (20, 20): $1 moves of ($2, $3) pixels each,
+# 40 ms apart.
+left_drag() {
+    local i
+    read_geometry
+    xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
+    for i in $(seq 1 "$1"); do
+        xdotool mousemove $((CX + 20 + $2 * i)) $((CY + 20 + $3 * i))
+        sleep 0.04
+    done
+    xdotool mouseup 1
+}
+
+# Answers the colour dialog (F5 opens it) with the colour $1 (#RRGGBB) typed into its HTML field.
+answer_colour_dialog() {
+    wait_box "Select Color"
+    xdotool windowactivate --sync "$(box "Select Color")"
+    sleep 0.3
+    xdotool key alt+h ctrl+a
+    xdotool type "$1"
+    sleep 0.3
+    xdotool key Return
+    wait_box "Select Color" gone
+}
+
+# Keeps the About box (F1 opens it) open for $1 seconds while the ticks go on behind it, then
+# closes it.
+hold_about_box() {
+    wait_box "Zelvik 1.5"
+    xdotool windowactivate --sync "$(box "Zelvik 1.5")"
+    sleep "$1"
+    xdotool key Return
+    wait_box "Zelvik 1.5" gone
+}
+
 # Takes screenshots into $2 until the client area holds at least $1 coloured pixels (the trail
 # grows as fast as the machine lets the app draw).
 wait_trail() {
@@ -184,14 +230,7 @@ play_journal_session_start() {
     xdotool key Left Up shift+Right shift+Down Home
     wait_title "36 (n) Zelvik"
     sleep 1
-    read_geometry
-    xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
-    local i
-    for i in $(seq 1 12); do
-        xdotool mousemove $((CX + 20 + 9 * i)) $((CY + 20 + 6 * i))
-        sleep 0.04
-    done
-    xdotool mouseup 1
+    left_drag 12 9 6
     sleep 1
     xdotool windowsize "$WIN" 300 220
     wait_title "(n) Zelvik  { size = 300x220 }"

@@ -36,16 +36,6 @@ wait_menus() {
     line=$(menus | tail -n1)
     read -r _ MX MY <<<"$line"
 }
-# The app's box or dialog named exactly $1, if it is open.
-box() { xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
-# Waits until the box named $1 is open (or, with "gone", until it is closed).
-wait_box() {
-    local end=$((SECONDS + 10))
-    while if [[ ${2:-} == gone ]]; then [[ -n $(box "$1") ]]; else [[ -z $(box "$1") ]]; fi; do
-        ((SECONDS < end)) || fail "box '$1': ${2:-not open}"
-        sleep 0.05
-    done
-}
 ITEM_HEIGHT=22  # a menu row in DejaVu Sans 9 pt: the menu's items stack from its top
 
 play_journal_session_start
@@ -58,22 +48,11 @@ wait_title "(n) Zelvik  { size = 300x220 }"
 sleep 1
 # The colour dialog, answered with a colour typed into its HTML field.
 xdotool key F5
-wait_box "Select Color"
-xdotool windowactivate --sync "$(box "Select Color")"
-sleep 0.3
-xdotool key alt+h ctrl+a
-xdotool type '#204060'
-sleep 0.3
-xdotool key Return
-wait_box "Select Color" gone
+answer_colour_dialog '#204060'
 sleep 1
 # The About box, open for two seconds while the ticks go on behind it.
 xdotool key F1
-wait_box "Zelvik 1.5"
-xdotool windowactivate --sync "$(box "Zelvik 1.5")"
-sleep 2
-xdotool key Return
-wait_box "Zelvik 1.5" gone
+hold_about_box 2
 sleep 1
 # The fade off for a trail to grow, then a still picture: no blur, no colour change, and "&None"
 # of "&Moving speed" by mouse (after five items, a separator line of one pixel and two submenus).

@@ -144,4 +144,16 @@ async function inProgram(page, fn, arg) {
   return (worker || page).evaluate(fn, arg);
 }
 
-module.exports = { open, serve, decodePng, panelBox, inProgram, site };
+// The milliseconds a journal covers: each event's time since the one before, a run of ticks counted
+// tick by tick.
+function journalMilliseconds(text) {
+  let ms = 0;
+  for (const line of text.split('\n')) {
+    const tick = /^ *tick (\d+) \d( (\d+))?$/.exec(line);
+    const event = /^ *(key|click|down|move|resize|paint|close|saved) (\d+)/.exec(line);
+    ms += tick ? Number(tick[1]) * Number(tick[3] || 1) : event ? Number(event[2]) : 0;
+  }
+  return ms;
+}
+
+module.exports = { open, serve, decodePng, panelBox, inProgram, journalMilliseconds, site };

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // speed_test.js - every effect on at "&80 fps (!)": the ticks of each second (?stats) at a
 // 3840x2160 client, and how busy the page's main thread is at 1920x1080 (the browser's own count of
-// its task time). The figures are reported, not asserted: the machine is shared.
+// its task time); at both, the bytes of journal the session keeps in memory a minute. The figures
+// are reported, not asserted: the machine is shared.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
-const { open } = require('./browser.js');
+const fs = require('node:fs');
+const { open, journalMilliseconds } = require('./browser.js');
 
 const BAR = 32;
 
@@ -33,8 +35,11 @@ async function measure(width, height) {
     assert.ok(rates.length >= 5, `stats lines: ${rates}`);
     const settled = rates.slice(1).sort((a, b) => a - b);
     const build = await page.evaluate(() => window.zelvikPage.build);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+    const journal = fs.readFileSync(await download.path(), 'latin1');
+    const perMinute = journal.length / (journalMilliseconds(journal) / 60000);
     assert.deepEqual(problems, []);
-    return { median: settled[settled.length >> 1], settled, busy, build };
+    return { median: settled[settled.length >> 1], settled, busy, build, perMinute };
   } finally {
     await close();
   }
@@ -42,9 +47,10 @@ async function measure(width, height) {
 
 test('ticks per second at 3840x2160 and the main thread at 1920x1080, every effect on', { timeout: 180000 }, async () => {
   for (const [width, height] of [[3840, 2160], [1920, 1080]]) {
-    const { median, settled, busy, build } = await measure(width, height);
+    const { median, settled, busy, build, perMinute } = await measure(width, height);
     console.log(`speed: ${width}x${height}: ${median} ticks/s (median of ${settled.join(', ')}), main thread busy ` +
-      `${(100 * busy).toFixed(1)}% of the time; ${build.script} with ${build.threads} threads`);
+      `${(100 * busy).toFixed(1)}% of the time; ${build.script} with ${build.threads} threads; the journal ` +
+      `${Math.round(perMinute / 1024)} KiB a minute (${(perMinute * 60 / 2 ** 20).toFixed(1)} MiB an hour)`);
     assert.ok(median > 0);
   }
 });

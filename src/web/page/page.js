@@ -5,12 +5,14 @@
 // program's window. The program itself (program.js) runs in a worker of its own, drawing into the
 // client canvas handed to it, or, in a browser that cannot hand a canvas to a worker, on this
 // thread; either way this side talks to it by messages. The menu is painted here, by a form of
-// the module's own that only paints.
+// the module's own that only paints. While a journal replays in the panel, the program waits and
+// the panel takes no input.
 import { keyCodes, layoutKeys, modifiers, buttons, ssDouble, browserKeeps } from './key_codes.js';
 import { fontFamily, textAdvance, drawText, colourCss } from './menu_font.js';
 import { createPopupMenu } from './popup_menu.js';
 import { createBoxes } from './boxes.js';
 import { setUpPictureTools } from './picture_tools.js';
+import { setUpSessionTools } from './session_tools.js';
 import { chooseBuild } from './module_choice.js';
 import { showNotice, showFatal } from './notices.js';
 
@@ -23,6 +25,8 @@ const build = chooseBuild(params);
 
 let port = null;   // to the program
 let ended = true;
+let broken = false;  // the program cannot go on: only a reload helps
+let programLoaded = false;
 let seed = 0;
 const painter = { Z: null, host: 0, ids: new Map() };  // the module that paints the menu
 const waiting = new Map();  // replies the page waits for, by token
@@ -30,17 +34,21 @@ let nextToken = 1;
 
 function stop(sentence, error) {
   ended = true;
+  broken = true;
   menu.close();
   tools.running(false);
+  session.available(false);
   win.hidden = true;
   $('ended').hidden = true;
   if (error) console.error('zelvik:', error);
   showFatal(sentence);
 }
 
-const send = (message) => { if (port) port.postMessage(message); };
+const send = (message, transfer = []) => { if (port) port.postMessage(message, transfer); };
+// Input from the page; none reaches the program while a replay has the panel, apart from a new
+// desktop size, which the program takes when the replay is over.
 function call(name, ...args) {
-  if (!ended) send({ type: 'call', name, args });
+  if (!ended && (!session.replaying() || name === 'viewport')) send({ type: 'call', name, args });
 }
 function ask(message) {
   const token = nextToken++;
@@ -75,6 +83,7 @@ function painterItem(item) {
 }
 
 const focusPanel = () => { if (!ended && !boxes.isOpen() && !menu.isOpen()) win.focus(); };
+const inputOff = () => ended || session.replaying();
 
 const menu = createPopupMenu($('menus'), {
   levelItems: (id) => (ended ? Promise.resolve(null) : ask({ type: 'menuOpen', id })),
@@ -102,6 +111,39 @@ const tools = setUpPictureTools({
   seed: () => seed,
   error: (text) => boxes.show('error', 'Zelvik', text),
   done: focusPanel,
+});
+
+const session = setUpSessionTools({
+  ask,
+  send,
+  seed: () => seed,
+  error: (text) => boxes.show('error', 'Zelvik', text),
+  done: focusPanel,
+  blocked: () => (broken ? 'Zelvik has stopped; reload the page to replay a session.'
+    : !programLoaded ? 'Zelvik is still loading; open the session again in a moment.'
+      : boxes.isOpen() ? 'Close Zelvik\'s box first, then open the session again.' : null),
+  desktop: () => {
+    const [width, height] = screenSize();
+    return { width, height, ratio: ratio(), threads: build.threads };
+  },
+  starting() {
+    menu.close();
+    tools.running(false);
+    win.hidden = false;
+    $('ended').hidden = true;
+    win.classList.add('replaying');
+    $('menu-button').disabled = true;
+  },
+  over() {
+    win.classList.remove('replaying');
+    $('menu-button').disabled = false;
+    if (ended) {
+      programEnded();
+    } else {
+      tools.running(true);
+      focusPanel();
+    }
+  },
 });
 
 // The menu at the client's top-left corner, as the keyboard opens it.
@@ -132,9 +174,16 @@ function programEnded() {
 
 let ticksShown = false;
 function heard(message) {
+  if (session.heard(message)) return;
   switch (message.type) {
-  case 'loaded': loaded(); return;
-  case 'started': tools.running(true); return;
+  case 'loaded':
+    programLoaded = true;
+    loaded();
+    return;
+  case 'started':
+    tools.running(true);
+    session.available(true);
+    return;
   case 'caption':
     caption.textContent = message.text;
     caption.title = message.text;
@@ -196,6 +245,11 @@ function keyDown(e) {
     if (/^F\d+$/.test(e.key) || ((e.ctrlKey || e.altKey) && !browserKeeps(e))) e.preventDefault();
     return;
   }
+  if (session.replaying()) {
+    // The panel takes no key during a replay, and keeps its keys from the browser all the same.
+    if (document.activeElement === win && keyCodes[e.code] !== undefined && !browserKeeps(e)) e.preventDefault();
+    return;
+  }
   if (ended) return;
   if (menu.isOpen()) {
     e.preventDefault();
@@ -255,14 +309,14 @@ client.addEventListener('pointerdown', (e) => {
   const button = e.button === 2 ? 1 : e.button === 1 ? 2 : 0;
   call('mouse_down', button, modifiers(e) | buttons(e) | (double ? ssDouble : 0), x, y);
   endLongPress();
-  if (e.pointerType === 'touch' && !ended) {
+  if (e.pointerType === 'touch' && !inputOff()) {
     const at = { x: e.clientX, y: e.clientY };
-    longPress = { ...at, timer: setTimeout(() => { longPress = null; if (!ended) menu.open(at.x, at.y, win); }, kLongPress) };
+    longPress = { ...at, timer: setTimeout(() => { longPress = null; if (!inputOff()) menu.open(at.x, at.y, win); }, kLongPress) };
   }
 });
 client.addEventListener('pointermove', (e) => {
   if (longPress && Math.hypot(e.clientX - longPress.x, e.clientY - longPress.y) > kLongPressSlop) endLongPress();
-  if (ended || menu.isOpen()) return;
+  if (inputOff() || menu.isOpen()) return;
   const [x, y] = clientPoint(e);
   call('mouse_move', modifiers(e) | buttons(e), x, y);
 });
@@ -270,7 +324,7 @@ for (const type of ['pointerup', 'pointercancel']) client.addEventListener(type,
 client.addEventListener('contextmenu', (e) => {
   e.preventDefault();
   // A long press may bring the browser's own context-menu event after the menu opened.
-  if (!ended && !(e.pointerType === 'touch' && menu.isOpen())) menu.open(e.clientX, e.clientY, win);
+  if (!inputOff() && !(e.pointerType === 'touch' && menu.isOpen())) menu.open(e.clientX, e.clientY, win);
 });
 document.addEventListener('pointerdown', (e) => {
   if (menu.pressed(e.target)) {
@@ -283,7 +337,7 @@ document.addEventListener('contextmenu', (e) => { if (e.target.closest('#desktop
 desktop.addEventListener('pointerdown', (e) => { if (e.target === desktop) { e.preventDefault(); focusPanel(); } });
 
 $('menu-button').addEventListener('click', (e) => {
-  if (ended || menu.isOpen()) return;
+  if (inputOff() || menu.isOpen()) return;
   const r = e.currentTarget.getBoundingClientRect();
   e.currentTarget.setAttribute('aria-expanded', 'true');
   // Above the button; opened by keyboard, with its first item highlighted.
@@ -295,7 +349,7 @@ $('menu-button').addEventListener('click', (e) => {
 const titlebar = $('titlebar');
 let drag = null;
 function startDrag(e, edge) {
-  if (e.button !== 0) return;
+  if (e.button !== 0 || session.replaying()) return;
   e.preventDefault();
   e.stopPropagation();
   win.focus();
@@ -374,6 +428,7 @@ function start() {
   const wanted = wantedSeed();
   seed = wanted !== null ? wanted : seedNow();
   ended = false;
+  session.available(false);
   send({ type: 'start', width, height, ratio: ratio(), threads: build.threads, seed });
   if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
     navigator.keyboard.getLayoutMap().then((map) => {

@@ -27,7 +27,7 @@ function textChunk(keyword, text) {
   return chunk;
 }
 
-function download(blob, name) {
+export function download(blob, name) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(blob);
   a.download = name;

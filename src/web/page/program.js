@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // program.js - the program's side of the page: the module with its timers and the frame's canvas,
 // in a worker of its own (program_worker.js) or, where a browser cannot hand a canvas to a worker,
-// on the page's thread. It talks to the page (page.js) by messages only.
+// on the page's thread. It talks to the page (page.js) by messages only. A journal replayed here
+// takes the canvas while the program waits, its timers held, and gives it back at the end.
 /* global importScripts, ZelvikModule */
 'use strict';
 
@@ -9,7 +10,11 @@
 // worker gets it in the load message), and loadScript(url), a promise of a script loaded there.
 self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   let Z = null, app = 0, ended = false, timer = 0, blitPending = false;
-  let frameContext = null, image = null, checkCanvas = false, ratio = 1;
+  let frameContext = null, image = null, checkCanvas = false, ratio = 1, canvasSide = 0;
+  // While a journal plays: { entry, origin (the page's clock at its time 0), played (ms of it
+  // played), told (when the page last heard how far) }. The program then gets no calls, and the
+  // viewport it should know of waits in `viewportLater`.
+  let replay = null, viewportLater = null;
   const post = (message, transfer) => port.postMessage(message, transfer || []);
   const frame = () => frameContext.canvas;
 
@@ -31,6 +36,10 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
 
   function call(name, ...args) {
     if (!app || ended) return undefined;
+    if (replay) {
+      if (name === 'viewport') viewportLater = args;
+      return undefined;
+    }
     const result = guarded(() => Z['_zelvik_' + name](app, ...args));
     if (!ended) schedule();
     return result;
@@ -40,7 +49,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   function schedule() {
     clearTimeout(timer);
     timer = 0;
-    if (!app || ended) return;
+    if (!app || ended || replay) return;
     const next = Z._zelvik_next_due(app);
     if (next < 0) return;
     timer = setTimeout(pump, Math.max(0, next - performance.now()));
@@ -48,7 +57,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
 
   function pump() {
     timer = 0;
-    if (!app || ended) return;
+    if (!app || ended || replay) return;
     guarded(() => Z._zelvik_run_due(app));
     if (!ended) schedule();
   }
@@ -62,12 +71,14 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
     : Object.assign(document.createElement('canvas'), { width, height }));
   // The longest side a canvas may have here (one pixel high, it costs nothing to try).
   function canvasSideLimit() {
+    if (canvasSide) return canvasSide;
+    canvasSide = 2048;
     for (const side of [65535, 32767, 16384, 8192, 4096]) {
       const context = makeCanvas(side, 1).getContext('2d', { alpha: false });
       context.fillRect(side - 1, 0, 1, 1);
-      if (canvasHolds(context, side, 1)) return side;
+      if (canvasHolds(context, side, 1)) return (canvasSide = side);
     }
-    return 2048;
+    return canvasSide;
   }
 
   const host = {
@@ -88,7 +99,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
       blitPending = true;
       nextFrame(() => {
         blitPending = false;
-        if (!app || ended) return;
+        if (!app || ended || replay) return;
         guarded(() => Z._zelvik_blit(app));
         // A canvas beyond what this browser can hold stays blank: the program then takes it as a
         // frame it cannot allocate.
@@ -127,6 +138,7 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
   };
 
   function start(message) {
+    closeReplay();
     ended = false;
     const old = app;
     app = 0;
@@ -157,6 +169,95 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
     }, 1000);
   }
 
+  // The session's journal so far, also once the program has ended; null before any.
+  function journal() {
+    if (!app) return null;
+    const bytes = guarded(() => {
+      const pointer = Z._zelvik_journal(app) >>> 0;
+      const copy = Z.HEAPU8.slice(pointer, pointer + Z._zelvik_reply_length(app));
+      Z._zelvik_forget_reply(app);  // a long session's journal is megabytes
+      return copy;
+    });
+    return bytes || null;
+  }
+
+  // ---------------------------------------------------------------- a journal played again
+  const kMostPerFrame = 250;  // ms of a journal one display frame plays at most
+  const verdict = () => JSON.parse(Z.UTF8ToString(Z._zelvik_replay_verdict(replay.entry) >>> 0));
+
+  // A journal that cannot be replayed leaves a replay under way as it is; one that can takes its place.
+  function openReplay(message) {
+    const bytes = new Uint8Array(message.bytes);
+    const entry = guarded(() => {
+      const memory = Z._malloc(Math.max(1, bytes.length)) >>> 0;
+      if (!memory) return 0;
+      Z.HEAPU8.set(bytes, memory);
+      const made = Z._zelvik_replay_new(memory, bytes.length, message.width, message.height, message.ratio,
+        message.threads, canvasSideLimit()) >>> 0;
+      Z._free(memory);
+      return made;
+    });
+    if (entry === undefined) return;  // the module failed: stop() has told the page
+    const reason = entry ? Z.UTF8ToString(Z._zelvik_replay_error(entry) >>> 0) : 'it does not fit into memory';
+    if (reason) {
+      if (entry) Z._zelvik_replay_delete(entry);
+      post({ type: 'replayRefused', reason });
+      return;
+    }
+    if (replay) guarded(() => Z._zelvik_replay_delete(replay.entry));
+    clearTimeout(timer);
+    timer = 0;
+    image = null;
+    replay = { entry, origin: performance.now(), played: 0, told: 0 };
+    post({ type: 'replayStarted', verdict: verdict() });
+    playReplay();
+  }
+
+  // Once a display frame: the journal up to the time that has passed since its start. A slow frame
+  // or a hidden page holds the replay back rather than catching up all at once.
+  function playReplay() {
+    const r = replay;
+    if (!r || r.done) return;
+    const now = performance.now();
+    let time = now - r.origin;
+    if (time > r.played + kMostPerFrame) {
+      r.origin += time - (r.played + kMostPerFrame);
+      time = r.played + kMostPerFrame;
+    }
+    const more = guarded(() => Z._zelvik_replay_play(r.entry, time));
+    if (more === undefined || replay !== r) return;
+    const where = verdict();
+    // A box of the session plays whole in one call: the replay goes on from the box's end.
+    if (where.now > time) r.origin -= where.now - time;
+    r.played = Math.max(time, where.now);
+    if (!more) {
+      r.done = true;
+      post({ type: 'replayEnded', verdict: where });
+      return;
+    }
+    if (now - r.told >= 250) {
+      r.told = now;
+      post({ type: 'replayProgress', verdict: where });
+    }
+    nextFrame(playReplay);
+  }
+
+  // The replay ends here; the program takes the canvas, the caption and the panel back and goes on.
+  function closeReplay() {
+    if (!replay) return null;
+    const where = verdict();
+    const entry = replay.entry;
+    replay = null;
+    image = null;
+    guarded(() => Z._zelvik_replay_delete(entry));
+    if (app && !ended) {
+      if (viewportLater) call('viewport', ...viewportLater);
+      viewportLater = null;
+      call('show_again');
+    }
+    return where;
+  }
+
   async function picture() {
     const f = frame();
     if (f.width === 0 || f.height === 0) return null;
@@ -177,6 +278,13 @@ self.ZelvikProgram = function ZelvikProgram(port, canvas, loadScript) {
     case 'picture':
       picture().then((blob) => post({ type: 'picture', token: message.token, blob, width: frame().width, height: frame().height }));
       return;
+    case 'journal': {
+      const bytes = journal();
+      post({ type: 'journal', token: message.token, bytes }, bytes ? [bytes.buffer] : []);
+      return;
+    }
+    case 'replay': openReplay(message); return;
+    case 'replayStop': post({ type: 'replayClosed', verdict: closeReplay() }); return;
     case 'stats': statsEverySecond(); return;
     case 'ping': post({ type: 'pong', token: message.token }); return;  // everything before it is done
     default: break;
