@@ -95,7 +95,10 @@ async function playSession(page) {
   await page.waitForTimeout(2000);
 }
 
-// Through the bar's button, by the keyboard.
+// Through the bar's button, by the keyboard. Playwright asks the browser to hand it file choosers
+// only when the first listener comes, without waiting for the answer: a press right after may open
+// a chooser nobody sees. So a page that will use one listens from its start (listenForPickers).
+const listenForPickers = (page) => page.on('filechooser', () => {});
 async function openWithPicker(page, file) {
   await page.focus('#replay-session');
   const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
@@ -114,6 +117,7 @@ for (const [where, options, before] of builds) {
   test(name, { skip: !render && 'no ZELVIK_RENDER' }, async (t) => {
     const { page, problems, close } = await open('?seed=4321', undefined, before, 1, options);
     t.after(close);
+    listenForPickers(page);
     await playSession(page);
     const saved = await saveSession(page, `page-${options.isolated === false ? 'thread' : 'worker'}.zvj`);
     const keep = process.env.ZELVIK_WEB_JOURNAL_OUT;
