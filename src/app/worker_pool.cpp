@@ -48,7 +48,7 @@ void WorkerPool::StopWorkers()
     stopping_ = false;
 }
 
-void WorkerPool::Claim(const TaskRef& task, int count, std::atomic<int>& next)
+void WorkerPool::Claim(const TaskRef& task, int count, std::atomic<int>& next) noexcept
 {
     for (int index = next.fetch_add(1, std::memory_order_relaxed); index < count;
          index = next.fetch_add(1, std::memory_order_relaxed))

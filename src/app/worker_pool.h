@@ -43,17 +43,19 @@ public:
     int ThreadCount() const { return static_cast<int>(workers_.size()) + 1; }
 
     // Runs task(0) .. task(count - 1), each exactly once, on the calling thread and on at most
-    // maxThreads - 1 workers, and returns once every one has returned. Tasks must not throw.
-    // Allocates nothing.
+    // maxThreads - 1 workers, and returns once every one has returned. Allocates nothing.
+    // A task that throws ends the program (std::terminate), on one thread as on many: an exception
+    // that left the pass while other threads still ran its tasks would unwind what they use.
     template <class Task>
     void Run(int count, Task&& task, int maxThreads = kMaxThreads)
     {
         if (count <= 0) return;
+        const TaskRef ref(task);
         if (count == 1 || maxThreads <= 1 || workers_.empty()) {
-            for (int i = 0; i < count; ++i) task(i);
+            for (int i = 0; i < count; ++i) ref(i);
             return;
         }
-        RunShared(count, TaskRef(task), maxThreads);
+        RunShared(count, ref, maxThreads);
     }
 
     // Rows 0..rows-1 of rowBytes bytes each, in blocks of about blockBytes: runs
@@ -67,7 +69,7 @@ public:
     {
         if (rows <= 0) return;
         if (rowBytes * rows < pooledFrom) {
-            pass(0, rows);
+            Run(1, [&](int) { pass(0, rows); });
             return;
         }
         const std::ptrdiff_t perBlock = rowBytes > 0 ? blockBytes / rowBytes : rows;
@@ -83,25 +85,27 @@ public:
     }
 
 private:
-    // A reference to the caller's callable, so that a run allocates nothing.
+    // A reference to the caller's callable, so that a run allocates nothing. Its call is noexcept:
+    // an exception from the task ends the program where it was thrown.
     class TaskRef {
     public:
         template <class Task>
         explicit TaskRef(Task& task)
-            : object_(&task), call_([](void* object, int index) { (*static_cast<Task*>(object))(index); })
+            : object_(&task),
+              call_([](void* object, int index) noexcept { (*static_cast<Task*>(object))(index); })
         {
         }
-        void operator()(int index) const { call_(object_, index); }
+        void operator()(int index) const noexcept { call_(object_, index); }
 
     private:
         void* object_;
-        void (*call_)(void*, int);
+        void (*call_)(void*, int) noexcept;
     };
 
     void RunShared(int count, TaskRef task, int maxThreads);
     void WorkerLoop();
     void StopWorkers();
-    static void Claim(const TaskRef& task, int count, std::atomic<int>& next);
+    static void Claim(const TaskRef& task, int count, std::atomic<int>& next) noexcept;
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;

@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "app/worker_pool.h"
+#include "effects/blur_kernel.h"
 
 namespace zelvik {
 namespace {
@@ -82,6 +87,63 @@ TEST(WorkerPool, UsesTheCallingThreadAndNoMoreThreadsThanAllowed)
     pool.SetThreadCount(2);  // resized between passes: stops the extra workers
     EXPECT_EQ(pool.ThreadCount(), 2);
     EXPECT_LE(ThreadsUsed(pool, 40, WorkerPool::kMaxThreads).size(), 2u);
+}
+
+// An exception that left a pass while workers still ran its tasks would unwind the caller's frame
+// under them: a throwing task ends the program instead, where it was thrown, whatever the number
+// of threads and whichever thread runs it.
+TEST(WorkerPoolDeathTest, AThrowingTaskEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int threads : {1, 4})
+        for (int thrower : {0, 37}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, task " << thrower << " throws");
+            EXPECT_DEATH(
+                {
+                    WorkerPool pool(threads);
+                    try {
+                        pool.Run(64, [&](int i) {
+                            if (i == thrower) throw std::runtime_error("task failed on purpose");
+                            std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        });
+                    } catch (...) {
+                        std::fputs("caught\n", stderr);
+                    }
+                    std::_Exit(0);
+                },
+                "task failed on purpose");
+        }
+}
+
+// The same for the blur's row sink, the host's code run by the bands (say, a failed conversion):
+// an exception there must not unwind the pass while other bands still write the frame.
+void BlurIntoAThrowingSink(int threads)
+{
+    WorkerPool pool(threads);
+    const int width = 1283, height = 611;
+    std::vector<std::uint8_t> bytes(std::size_t{3} * width * height, 0x5A);
+    const std::uint8_t edge[3] = {};
+    const FinishedRows finished{edge,
+                                [](void*, int first, int) {
+                                    if (first > 100) throw std::runtime_error("row sink failed on purpose");
+                                },
+                                nullptr};
+    try {
+        BlurInteriorPooledWith(BestKernelVariant(), pool, FrameView{bytes.data(), width, height, 3 * width}, 3,
+                               threads, &finished);
+    } catch (...) {
+        std::fputs("caught\n", stderr);
+    }
+    std::_Exit(0);
+}
+
+TEST(WorkerPoolDeathTest, AThrowingRowSinkEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        EXPECT_DEATH(BlurIntoAThrowingSink(threads), "row sink failed on purpose");
+    }
 }
 
 TEST(WorkerPool, ThreadCountIsClamped)
