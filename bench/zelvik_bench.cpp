@@ -80,7 +80,7 @@ void Memcpy(benchmark::State& state)
 
 int DefaultThreads()
 {
-    return DefaultPoolThreads();
+    return DefaultPoolThreads("zelvik-bench");
 }
 
 void Blur(benchmark::State& state)

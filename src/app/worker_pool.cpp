@@ -3,8 +3,12 @@
 #include "app/worker_pool.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "app/printable.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -96,15 +100,21 @@ void WorkerPool::WorkerLoop()
     }
 }
 
-int PoolThreadCount(const char* setting, int availableThreads)
+int PoolThreadCount(const char* setting, int availableThreads, std::string* refusal)
 {
-    if (setting != nullptr && *setting != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(setting, &end, 10);
-        if (errno == 0 && *end == '\0' && value >= 1) return static_cast<int>(std::min<long>(value, WorkerPool::kMaxThreads));
-    }
-    return std::clamp(availableThreads, 1, kDefaultThreadCap);
+    if (refusal != nullptr) refusal->clear();
+    const int fallback = std::clamp(availableThreads, 1, kDefaultThreadCap);
+    if (setting == nullptr || *setting == '\0') return fallback;
+    const std::string_view text(setting);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const char* why = nullptr;
+    if (error == std::errc::invalid_argument || end != text.data() + text.size()) why = " is not a whole number";
+    else if (error == std::errc::result_out_of_range) value = text.front() == '-' ? 0 : WorkerPool::kMaxThreads;
+    if (why == nullptr && value < 1) why = " is less than 1";
+    if (why == nullptr) return static_cast<int>(std::min<long long>(value, WorkerPool::kMaxThreads));
+    if (refusal != nullptr) *refusal = "'" + Printable(text) + "'" + why;
+    return fallback;
 }
 
 int AvailableThreads()
@@ -117,9 +127,14 @@ int AvailableThreads()
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-int DefaultPoolThreads()
+int DefaultPoolThreads(const char* program)
 {
-    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads());
+    std::string refusal;
+    const int threads = PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads(), &refusal);
+    if (!refusal.empty())
+        std::fprintf(stderr, "%s: ZELVIK_THREADS %s; using %d thread%s\n", program, refusal.c_str(), threads,
+                     threads == 1 ? "" : "s");
+    return threads;
 }
 
 }  // namespace zelvik

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,18 +122,23 @@ private:
     std::atomic<int> next_{0};
 };
 
-// The number of threads a host gives its pool: the ZELVIK_THREADS setting when it is a whole number
-// of at least 1 (capped at WorkerPool::kMaxThreads), otherwise the threads the process may run on,
-// capped at kDefaultThreadCap, where more stop making the passes faster. `setting` may be null.
+// The number of threads a host gives its pool for a ZELVIK_THREADS setting: a whole number as the
+// command lines take them (an optional '-' and digits, nothing before or after) of at least 1,
+// capped at WorkerPool::kMaxThreads however large it is; otherwise, and when it is null or empty,
+// the threads the process may run on, capped at kDefaultThreadCap, where more stop making the
+// passes faster. `refusal`, when given, gets why a value that is set was refused ("'4 ' is not a
+// whole number"), or is cleared.
 inline constexpr int kDefaultThreadCap = 8;
-int PoolThreadCount(const char* setting, int availableThreads);
+int PoolThreadCount(const char* setting, int availableThreads, std::string* refusal = nullptr);
 
 // The hardware threads this process may run on (its CPU affinity), at least 1. For hosts: the
 // form's logic never asks.
 int AvailableThreads();
 
 // The pool size a host starts with: PoolThreadCount of the ZELVIK_THREADS environment variable and
-// the available threads.
-int DefaultPoolThreads();
+// the available threads. A refused value is said in one line on standard error, such as
+// "zelvik-render: ZELVIK_THREADS '4 ' is not a whole number; using 8 threads" (program: the
+// line's first word).
+int DefaultPoolThreads(const char* program);
 
 }  // namespace zelvik

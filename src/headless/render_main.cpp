@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
         // The threads change how fast a picture comes, never a byte of it.
-        scenario.options.threads = zelvik::DefaultPoolThreads();
+        scenario.options.threads = zelvik::DefaultPoolThreads("zelvik-render");
         struct sigaction action {};
         action.sa_handler = RequestStop;
         action.sa_flags = SA_RESTART;

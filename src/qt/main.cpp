@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     zelvik::MainWindow window;
     window.setWindowIcon(icon);
     if (options.stats) window.EnableStats();
-    window.Form().Workers.SetThreadCount(zelvik::DefaultPoolThreads());
+    window.Form().Workers.SetThreadCount(zelvik::DefaultPoolThreads("zelvik"));
     window.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()));
     if (window.isVisible()) QApplication::exec();
     window.Destroy();

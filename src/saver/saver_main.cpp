@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 
     try {
         X11Host host(options);
-        host.Form().Workers.SetThreadCount(DefaultPoolThreads());
+        host.Form().Workers.SetThreadCount(DefaultPoolThreads("zelvik-saver"));
         host.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()), options.settings);
         return host.Run(stopRequested);
     } catch (const std::exception& error) {

@@ -186,21 +186,46 @@ TEST(WorkerPool, RowBlocksCoverEveryRowOnce)
     }
 }
 
+// Whole numbers as the command lines take them; anything else set is refused with its reason and
+// gives the default.
 TEST(WorkerPool, ThreadCountSetting)
 {
     struct Case {
         const char* setting;
         int available;
         int expected;
+        const char* refusal;
     };
+    constexpr int kMax = WorkerPool::kMaxThreads;
     constexpr Case kCases[] = {
-        {nullptr, 15, kDefaultThreadCap}, {nullptr, 2, 2},  {nullptr, 0, 1},  {"", 4, 4},
-        {"3", 15, 3},                     {"1", 15, 1},     {"12", 2, 12},    {"100", 4, WorkerPool::kMaxThreads},
-        {"0", 15, kDefaultThreadCap},     {"-2", 3, 3},     {"abc", 2, 2},    {"4x", 6, 6},
+        {nullptr, 15, kDefaultThreadCap, ""},
+        {nullptr, 2, 2, ""},
+        {nullptr, 0, 1, ""},
+        {"", 4, 4, ""},
+        {"3", 15, 3, ""},
+        {"1", 15, 1, ""},
+        {"12", 2, 12, ""},
+        {"064", 2, kMax, ""},
+        {"100", 4, kMax, ""},
+        {"99999999999999999999", 4, kMax, ""},
+        {"0", 15, kDefaultThreadCap, "'0' is less than 1"},
+        {"-2", 3, 3, "'-2' is less than 1"},
+        {"-99999999999999999999", 3, 3, "'-99999999999999999999' is less than 1"},
+        {"abc", 2, 2, "'abc' is not a whole number"},
+        {"4x", 6, 6, "'4x' is not a whole number"},
+        {"4 ", 6, 6, "'4 ' is not a whole number"},
+        {" 4", 6, 6, "' 4' is not a whole number"},
+        {"+4", 6, 6, "'+4' is not a whole number"},
+        {"4\n", 6, 6, "'4\\n' is not a whole number"},
+        {"2.5", 6, 6, "'2.5' is not a whole number"},
     };
-    for (const Case& c : kCases)
-        EXPECT_EQ(PoolThreadCount(c.setting, c.available), c.expected)
-            << (c.setting ? c.setting : "(unset)") << " with " << c.available;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "(unset)") << " with " << c.available);
+        std::string refusal = "stale";
+        EXPECT_EQ(PoolThreadCount(c.setting, c.available, &refusal), c.expected);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(PoolThreadCount(c.setting, c.available), c.expected);
+    }
     EXPECT_GE(AvailableThreads(), 1);
 }
 
