@@ -99,12 +99,14 @@ X11ShmPresenter::~X11ShmPresenter()
 bool X11ShmPresenter::Attach(Segment& segment, std::size_t size)
 {
     // Private to this user; the server attaches it read-only, and it goes away with the last
-    // process that has it attached, even if this one ends without detaching.
+    // process that has it attached, even if this one ends without detaching: it is marked for
+    // removal right after this process attached it (Linux still lets the server attach it then),
+    // before the round trip of the server's attach, so a kill during that leaves nothing.
     segment.id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (segment.id < 0) return false;
     void* address = shmat(segment.id, nullptr, 0);
+    shmctl(segment.id, IPC_RMID, nullptr);
     if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(segment.id, IPC_RMID, nullptr);
         segment.id = -1;
         return false;
     }
@@ -113,7 +115,6 @@ bool X11ShmPresenter::Attach(Segment& segment, std::size_t size)
     segment.name = xcb_generate_id(connection_);
     const ReplyPointer<xcb_generic_error_t> error(
         xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment.name, segment.id, 1)));
-    shmctl(segment.id, IPC_RMID, nullptr);
     if (error) {
         shmdt(segment.bytes);
         segment = Segment{};
