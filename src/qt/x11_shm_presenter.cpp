@@ -22,8 +22,19 @@ namespace {
 // small: a request costs the server more than copying a few rows.
 constexpr int kJoinedGapRows = 4;
 
-// X sizes are 16-bit.
-constexpr int kMaxSide = std::numeric_limits<std::uint16_t>::max();
+// A put names its place in the window with signed 16-bit coordinates (and its sizes unsigned), so
+// an image's rows and columns are those that a coordinate reaches: 0..32766.
+constexpr int kMaxSide = std::numeric_limits<std::int16_t>::max();
+
+// Coordinates and lengths inside an image or a client area of at most kMaxSide a side.
+std::int16_t Coordinate(int value)
+{
+    return static_cast<std::int16_t>(value);
+}
+std::uint16_t Length(int value)
+{
+    return static_cast<std::uint16_t>(value);
+}
 
 template <class Reply>
 struct FreeReply {
@@ -180,11 +191,9 @@ FrameRowSink* X11ShmPresenter::BeginRows(const Frame& frame)
 
 void X11ShmPresenter::PutRows(const Segment& segment, int first, int count, int left, int right)
 {
-    xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(images_.Width()),
-                      static_cast<std::uint16_t>(images_.Height()), static_cast<std::uint16_t>(left),
-                      static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(right - left + 1),
-                      static_cast<std::uint16_t>(count), static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(first), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.name, 0);
+    xcb_shm_put_image(connection_, window_, gc_, Length(images_.Width()), Length(images_.Height()), Length(left),
+                      Length(first), Length(right - left + 1), Length(count), Coordinate(left), Coordinate(first),
+                      depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.name, 0);
     rowsPutLast_ += count;
 }
 
@@ -246,12 +255,10 @@ bool X11ShmPresenter::Present(const Frame& frame, int clientWidth, int clientHei
         xcb_rectangle_t uncovered[2];
         int count = 0;
         if (width < clientWidth)
-            uncovered[count++] = {static_cast<std::int16_t>(width), 0, static_cast<std::uint16_t>(clientWidth - width),
-                                  static_cast<std::uint16_t>(clientHeight)};
+            uncovered[count++] = {Coordinate(width), 0, Length(clientWidth - width), Length(clientHeight)};
         if (height < clientHeight)
-            uncovered[count++] = {0, static_cast<std::int16_t>(height),
-                                  static_cast<std::uint16_t>(std::min(width, clientWidth)),
-                                  static_cast<std::uint16_t>(clientHeight - height)};
+            uncovered[count++] = {0, Coordinate(height), Length(std::min(width, clientWidth)),
+                                  Length(clientHeight - height)};
         if (count > 0) xcb_poly_fill_rectangle(connection_, window_, gc_, static_cast<std::uint32_t>(count), uncovered);
     }
     xcb_flush(connection_);
