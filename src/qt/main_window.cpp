@@ -95,11 +95,12 @@ MainWindow::MainWindow()
 void MainWindow::Tick(TimerId id)
 {
     if (closed_) return;
-    const bool timed = statsOn_ && id == TimerId::Timer1;
-    QElapsedTimer step;
-    if (timed) step.start();
+    QElapsedTimer work;
+    if (statsOn_) work.start();
     form_.Guarded([&] { form_.TimerTick(id); });
-    if (timed) stats_.AddTick(static_cast<double>(step.nsecsElapsed()) * 1e-6);
+    if (statsOn_)
+        stats_.AddTick(id == TimerId::Timer1 ? TickKind::FrameStep : TickKind::OtherTimer,
+                       static_cast<double>(work.nsecsElapsed()) * 1e-6);
 }
 
 void MainWindow::EnableStats()
