@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "app/frame.h"
+#include "app/timer_loop.h"
 
 namespace zelvik {
 
@@ -223,39 +224,29 @@ void X11Host::HandleEvent(const XEvent& event)
     }
 }
 
-void X11Host::FireDueTimers()
-{
-    // The clock is read afresh for every tick: a slow handler makes the following ticks late,
-    // and the queue gives a late timer one tick, not the ones it missed.
-    while (!closeRequested_ && !windowGone_) {
-        const std::optional<DueTick> tick = timers_.PopDue(NowMilliseconds());
-        if (!tick) return;
-        form_.Guarded([&] { form_.TimerTick(tick->id); });
-    }
-}
-
 int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
 {
     const int fd = ConnectionNumber(display_);
     // Drawing into a window that was just destroyed fails before its DestroyNotify arrives.
     auto windowLost = [] { return lastXError == BadWindow || lastXError == BadDrawable; };
-    while (!closeRequested_ && !windowGone_ && !stopRequested && lastXError == 0) {
+    const auto ending = [&] { return closeRequested_ || windowGone_ || stopRequested || lastXError != 0; };
+    // One tick a turn, between the window's events and the stop request (timer_loop.h).
+    while (!ending()) {
         while (XPending(display_) > 0 && !windowGone_) {
             XEvent event;
             XNextEvent(display_, &event);
             HandleEvent(event);
         }
-        FireDueTimers();
-        if (closeRequested_ || windowGone_ || stopRequested || lastXError != 0) break;
+        if (ending()) break;
+        RunDueTick(timers_, form_, NowMilliseconds());
+        if (ending()) break;
 
-        const std::optional<std::uint64_t> earliest = timers_.EarliestDue();
+        const std::optional<std::uint64_t> ms = MillisecondsToNextTick(timers_, NowMilliseconds());
         timeval timeout{};
         timeval* wait = nullptr;
-        if (earliest) {
-            const std::uint64_t now = NowMilliseconds();
-            const std::uint64_t ms = *earliest > now ? *earliest - now : 0;
-            timeout.tv_sec = static_cast<time_t>(ms / 1000);
-            timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+        if (ms) {
+            timeout.tv_sec = static_cast<time_t>(*ms / 1000);
+            timeout.tv_usec = static_cast<suseconds_t>((*ms % 1000) * 1000);
             wait = &timeout;
         }
         XFlush(display_);

@@ -63,7 +63,6 @@ public:
 private:
     static std::uint64_t NowMilliseconds();
     void HandleEvent(const _XEvent& event);
-    void FireDueTimers();
     void EnsureImage(int width, int height);
     void FreeImage();
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/frame.h"
+#include "app/timer_loop.h"
 #include "menu/shortcut_text.h"
 #include "web/page_bridge.h"
 
@@ -62,17 +63,15 @@ void PageHost::TimerChanged(TimerId id)
     timers_.Restart(form_.TimerById(id), Now());  // the page asks for the next due time after every call
 }
 
-// Each timer ticks at most once here: a popped tick's next due time lies after now.
+// One tick a call (timer_loop.h): the page calls again at once when another one is due, with its
+// events in between.
 void PageHost::RunDue()
 {
-    const std::uint64_t clock = Now();
-    while (!closed_) {
-        const std::optional<DueTick> tick = timers_.PopDue(clock);
-        if (!tick) break;
-        if (tick->id == TimerId::Timer1) ++timer1Ticks_;
-        form_.Guarded([&] { form_.TimerTick(tick->id); });
-        FinishIfClosed();
-    }
+    if (closed_) return;
+    const std::optional<TimerId> id = RunDueTick(timers_, form_, Now());
+    if (!id) return;
+    if (*id == TimerId::Timer1) ++timer1Ticks_;
+    FinishIfClosed();
 }
 
 double PageHost::NextDue() const
