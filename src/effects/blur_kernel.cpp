@@ -66,13 +66,7 @@ void BlurInteriorPortable(FrameView frame, int bpp)
 
 void HalveBytesPortable(FrameView frame, int bpp)
 {
-    if (frame.width <= 0 || frame.height <= 0) return;
-    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
-    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {  // no padding: one run over the whole frame
-        detail::HalveSpanPortable(frame.bytes, count * static_cast<std::size_t>(frame.height));
-        return;
-    }
-    for (int y = 0; y < frame.height; ++y) detail::HalveSpanPortable(frame.bytes + y * frame.stride, count);
+    detail::HalveFrame<detail::HalveSpanPortable>(frame, bpp);
 }
 
 }  // namespace

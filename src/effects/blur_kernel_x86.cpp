@@ -423,18 +423,6 @@ void HalveSpanSse2(std::uint8_t* bytes, std::size_t count)
     HalveSpanPortable(bytes + i, count - i);
 }
 
-template <void (*Span)(std::uint8_t*, std::size_t)>
-void HalveFrame(FrameView frame, int bpp)
-{
-    if (frame.width <= 0 || frame.height <= 0) return;
-    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
-    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {  // no padding: one run over the whole frame
-        Span(frame.bytes, count * static_cast<std::size_t>(frame.height));
-        return;
-    }
-    for (int y = 0; y < frame.height; ++y) Span(frame.bytes + y * frame.stride, count);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- AVX2: two 16-row halves, 32 rows
