@@ -50,7 +50,17 @@ struct PixelSpan {
 // converted frame row differs from `shown`, writes `target` there and where spans[y] says, and
 // sets spans[y] to where the two images now differ, to a few pixels (a span may take in equal
 // pixels at its ends). Images have 4 * width pixel bytes a row, imageStride bytes apart.
+//
+// The pictures are mostly black, and a big image's row costs a read from memory: shownLit[y]
+// covers the pixels of `shown`'s row y that may be other than black (a whole row where that is
+// unknown), and `shown` is read only where it or the frame row is lit. targetLit[y] gets the
+// lit pixels of `target`'s row y as filled (those of the frame row).
 void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
-                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans);
+                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans,
+                 const PixelSpan* shownLit, PixelSpan* targetLit);
+
+// The pixels of a frame row (blue, green, red bytes) from its first to its last that is not black;
+// empty for a black row. Reads only the row's 3 * width bytes.
+PixelSpan LitPixels(ConvertVariant variant, const std::uint8_t* row, int width);
 
 }  // namespace zelvik

@@ -53,6 +53,7 @@ private:
     const Frame* frame_ = nullptr;
     ConvertVariant variant_ = ConvertVariant::Portable;
     std::vector<PixelSpan> differences_;
+    std::vector<PixelSpan> lit_[2];  // row by row, where each image may be other than black
     std::vector<std::uint8_t> done_;  // rows filled since Begin, one flag a row
     std::atomic<int> doneRows_{0};
 };
