@@ -49,9 +49,14 @@ constexpr std::uint8_t kGuard = 0xA7;
 // A frame of random pixel bytes whose rows are followed by guard bytes. The buffer ends right after
 // the last row's pixels, and under AddressSanitizer the guards are poisoned, so a pass that reads or
 // writes past any row's pixel bytes is caught there too.
+// The pictures a pass sees: noise, where every chunk changes, or mostly black as the window's
+// usually is, with scattered pixels and a patch of one grey (which the blur keeps as it is), where
+// most chunks keep their bytes.
+enum class Picture { Noise, MostlyBlack };
+
 class GuardedFrame {
 public:
-    GuardedFrame(int width, int height, int bpp, bool guards, std::uint32_t seed)
+    GuardedFrame(int width, int height, int bpp, bool guards, std::uint32_t seed, Picture picture = Picture::Noise)
         : width_(width), height_(height), bpp_(bpp)
     {
         const std::ptrdiff_t pixels = std::ptrdiff_t{bpp} * width;
@@ -59,7 +64,14 @@ public:
         bytes_.assign(height > 0 ? static_cast<std::size_t>((height - 1) * stride_ + pixels) : 0, kGuard);
         std::mt19937 random(seed);
         for (int y = 0; y < height; ++y)
-            for (std::ptrdiff_t i = 0; i < pixels; ++i) bytes_[y * stride_ + i] = static_cast<std::uint8_t>(random());
+            for (std::ptrdiff_t i = 0; i < pixels; ++i) {
+                std::uint8_t byte = static_cast<std::uint8_t>(random());
+                if (picture == Picture::MostlyBlack) {
+                    const bool patch = y >= height / 3 && y < height / 2 && i >= pixels / 2 && i < 3 * pixels / 4;
+                    byte = patch ? 0x80 : random() % 97 == 0 ? byte : 0;
+                }
+                bytes_[y * stride_ + i] = byte;
+            }
     }
     GuardedFrame(const GuardedFrame&) = default;
 
@@ -113,14 +125,17 @@ constexpr Size kSizes[] = {{0, 0},   {1, 1},   {2, 2},   {3, 3},   {5, 5},   {17
 
 using Pass = void (*)(KernelVariant, FrameView, int);
 
-void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int bpp, bool guards)
+void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int bpp, bool guards,
+                       Picture picture = Picture::Noise)
 {
-    GuardedFrame expected(size.width, size.height, bpp, guards, static_cast<std::uint32_t>(size.width * 7919 + bpp));
+    const auto seed = static_cast<std::uint32_t>(size.width * 7919 + bpp);
+    GuardedFrame expected(size.width, size.height, bpp, guards, seed, picture);
     plain(expected.View(), bpp);
     for (KernelVariant variant : RunnableVariants()) {
         SCOPED_TRACE(testing::Message() << "variant " << static_cast<int>(variant) << ", " << size.width << "x"
-                                        << size.height << ", bpp " << bpp << (guards ? "" : ", no padding"));
-        GuardedFrame actual(size.width, size.height, bpp, guards, static_cast<std::uint32_t>(size.width * 7919 + bpp));
+                                        << size.height << ", bpp " << bpp << (guards ? "" : ", no padding")
+                                        << (picture == Picture::MostlyBlack ? ", mostly black" : ""));
+        GuardedFrame actual(size.width, size.height, bpp, guards, seed, picture);
         actual.PoisonGuards();
         pass(variant, actual.View(), bpp);
         actual.UnpoisonGuards();
@@ -131,11 +146,12 @@ void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int 
 
 TEST(BlurKernel, EveryVariantMatchesThePlainPass)
 {
-    for (int bpp = 1; bpp <= 4; ++bpp)
-        for (Size size : kSizes) {
-            ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, true);
-            ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, false);
-        }
+    for (Picture picture : {Picture::Noise, Picture::MostlyBlack})
+        for (int bpp = 1; bpp <= 4; ++bpp)
+            for (Size size : kSizes) {
+                ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, true, picture);
+                ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, false, picture);
+            }
 }
 
 // Every width across the limits where the sweeps start, gain chunks and end on the copy.
@@ -149,15 +165,17 @@ TEST(BlurKernel, EveryVariantMatchesThePlainPassAtEveryNarrowWidth)
 TEST(BlurKernel, EveryVariantMatchesThePlainPassOnALargeFrame)
 {
     ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {3840, 2160}, 3, true);
+    ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {3840, 2160}, 3, true, Picture::MostlyBlack);
 }
 
 TEST(FadeKernel, EveryVariantMatchesThePlainPass)
 {
-    for (int bpp = 1; bpp <= 4; ++bpp)
-        for (Size size : kSizes) {
-            ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, true);
-            ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, false);
-        }
+    for (Picture picture : {Picture::Noise, Picture::MostlyBlack})
+        for (int bpp = 1; bpp <= 4; ++bpp)
+            for (Size size : kSizes) {
+                ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, true, picture);
+                ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, false, picture);
+            }
     ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, {3840, 2160}, 3, true);
 }
 
@@ -181,13 +199,13 @@ using PooledPass = void (*)(KernelVariant, WorkerPool&, FrameView, int, int);
 
 // The pooled pass on `threads` threads gives the bytes of the single-thread pass of the same variant.
 void ExpectSameAsOneThread(PooledPass pooled, Pass single, WorkerPool& pool, KernelVariant variant, Size size, int bpp,
-                           int repeats = 1)
+                           int repeats = 1, Picture picture = Picture::Noise)
 {
     const auto seed = static_cast<std::uint32_t>(size.width * 131 + size.height * 7 + bpp);
-    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed, picture);
     single(variant, expected.View(), bpp);
     for (int repeat = 0; repeat < repeats; ++repeat) {
-        GuardedFrame actual(size.width, size.height, bpp, true, seed);
+        GuardedFrame actual(size.width, size.height, bpp, true, seed, picture);
         actual.PoisonGuards();
         pooled(variant, pool, actual.View(), bpp, pool.ThreadCount());
         actual.UnpoisonGuards();
@@ -220,6 +238,7 @@ void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
         WorkerPool pool(threads);
         ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
             ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp);
+            ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp, 1, Picture::MostlyBlack);
         });
     }
 }
@@ -252,8 +271,11 @@ TEST(PooledBlur, LargeFrames)
         if (threads == 1) continue;
         WorkerPool pool(threads);
         SCOPED_TRACE(testing::Message() << threads << " threads");
-        ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3);
-        ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+        for (Picture picture : {Picture::Noise, Picture::MostlyBlack}) {
+            ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1, picture);
+            ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1,
+                                  picture);
+        }
     }
 }
 
