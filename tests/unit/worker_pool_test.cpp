@@ -89,6 +89,10 @@ TEST(WorkerPool, UsesTheCallingThreadAndNoMoreThreadsThanAllowed)
     EXPECT_LE(ThreadsUsed(pool, 40, WorkerPool::kMaxThreads).size(), 2u);
 }
 
+// What the runtime says when it ends the program for an exception (it names the exception only
+// in some builds); a pass that let it out instead says "caught" and exits normally.
+constexpr const char* kTerminated = "terminate called";
+
 // An exception that left a pass while workers still ran its tasks would unwind the caller's frame
 // under them: a throwing task ends the program instead, where it was thrown, whatever the number
 // of threads and whichever thread runs it.
@@ -111,7 +115,7 @@ TEST(WorkerPoolDeathTest, AThrowingTaskEndsTheProgram)
                     }
                     std::_Exit(0);
                 },
-                "task failed on purpose");
+                kTerminated);
         }
 }
 
@@ -144,7 +148,7 @@ TEST(WorkerPoolDeathTest, AThrowingRowSinkEndsTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int threads : {1, 4}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
-        EXPECT_DEATH(BlurIntoAThrowingSink(threads), "row sink failed on purpose");
+        EXPECT_DEATH(BlurIntoAThrowingSink(threads), kTerminated);
     }
 }
 
