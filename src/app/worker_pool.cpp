@@ -70,9 +70,10 @@ void WorkerPool::RunShared(int count, TaskRef task, int maxThreads)
         next_.store(0, std::memory_order_relaxed);
         ++generation_;
     }
-    // One call wakes them all when all are wanted; each wake-up costs the caller a system call.
-    if (helpers == static_cast<int>(workers_.size())) wake_.notify_all();
-    else for (int i = 0; i < helpers; ++i) wake_.notify_one();
+    // A wake-up costs the waker a system call of some 13 us here and the woken thread some 35 us
+    // to run: the caller wakes one worker and starts on the first task, and each worker that
+    // takes a seat wakes the next, so that no thread pays for all of them.
+    if (helpers > 0) wake_.notify_one();
     Claim(task, count, next_);
     // Every index is handed out: close the run to late risers and wait for those still in it.
     std::unique_lock<std::mutex> lock(mutex_);
@@ -89,11 +90,12 @@ void WorkerPool::WorkerLoop()
         wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && openSeats_ > 0); });
         if (stopping_) return;
         seen = generation_;
-        --openSeats_;
+        const bool more = --openSeats_ > 0;
         ++inside_;
         const TaskRef* task = task_;
         const int count = count_;
         lock.unlock();
+        if (more) wake_.notify_one();
         Claim(*task, count, next_);
         lock.lock();
         if (--inside_ == 0) finished_.notify_one();

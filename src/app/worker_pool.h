@@ -59,14 +59,27 @@ public:
         RunShared(count, ref, maxThreads);
     }
 
+    // The threads a pass over `bytes` bytes is worth when each should have about bytesPerThread of
+    // them (at least 1; 0 or less: no limit). A woken worker costs its waker a system call, starts
+    // some 35 us late and makes the others' memory slower: a pass takes only as many as its size
+    // repays.
+    static int ThreadsWorth(std::ptrdiff_t bytes, std::ptrdiff_t bytesPerThread)
+    {
+        if (bytesPerThread <= 0) return kMaxThreads;
+        return static_cast<int>(std::clamp<std::ptrdiff_t>((bytes + bytesPerThread - 1) / bytesPerThread, 1, kMaxThreads));
+    }
+
     // Rows 0..rows-1 of rowBytes bytes each, in blocks of about blockBytes: runs
-    // pass(firstRow, rowCount) once per block over the pool. Under pooledFrom bytes in all, waking
-    // the workers would cost more than they save: the calling thread does it alone, in one block.
+    // pass(firstRow, rowCount) once per block over the pool, on one thread for every
+    // bytesPerThread. Under pooledFrom bytes in all, waking the workers would cost more than they
+    // save: the calling thread does it alone, in one block.
     static constexpr std::ptrdiff_t kRowBlockBytes = 256 * 1024;
     static constexpr std::ptrdiff_t kPooledRowBytes = 2 * 1024 * 1024;
+    static constexpr std::ptrdiff_t kRowBytesPerThread = 24 * 1024 * 1024;
     template <class Pass>
     void RunRowBlocks(int rows, std::ptrdiff_t rowBytes, Pass&& pass, int maxThreads = kMaxThreads,
-                      std::ptrdiff_t pooledFrom = kPooledRowBytes, std::ptrdiff_t blockBytes = kRowBlockBytes)
+                      std::ptrdiff_t pooledFrom = kPooledRowBytes, std::ptrdiff_t blockBytes = kRowBlockBytes,
+                      std::ptrdiff_t bytesPerThread = kRowBytesPerThread)
     {
         if (rows <= 0) return;
         if (rowBytes * rows < pooledFrom) {
@@ -82,7 +95,7 @@ public:
                 const int first = block * blockRows;
                 pass(first, std::min(blockRows, rows - first));
             },
-            maxThreads);
+            std::min(maxThreads, ThreadsWorth(rowBytes * rows, bytesPerThread)));
     }
 
 private:

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
@@ -28,11 +27,12 @@ class BandRing {
 public:
     static constexpr int kSlots = 2 * WorkerPool::kMaxThreads;
     static constexpr std::uint32_t kComplete = 0xFFFFFFFFu;
-    // About 15 us of pauses (30 ns each here) cover the band above's next chunks; some 70 us of
-    // yields let other threads run; a band held up longer than a whole band takes has lost the
-    // thread it waits for, and sleeps until it is woken.
-    static constexpr int kPauses = 512;
-    static constexpr int kYields = 64;
+    // A band that must wait spins for about what sleeping would cost, then sleeps: a wake-up takes
+    // its waker some 13 us of system call and the sleeper some 35 us to run again (measured on
+    // this kind of machine), so 640 pauses of 30 ns, about 20 us, cover the short waits of a band
+    // just behind the one above, and a band held up longer (the one above lost its core on a busy
+    // machine) gives its core away instead of burning it.
+    static constexpr int kPauses = 640;
 
     void Publish(int band, std::uint32_t reached)
     {
@@ -50,15 +50,11 @@ public:
         const std::uint64_t target = Value(band, pixels);
         if (seen >= target) return;
         PaddedSlot& slot = slots_[Index(band)];
-        for (int spins = 0; spins < kPauses + kYields; ++spins) {
+        for (int spins = 0; spins < kPauses; ++spins) {
             if ((seen = slot.value.load(std::memory_order_acquire)) >= target) return;
-            if (spins < kPauses) {
 #if defined(__x86_64__) || defined(__i386__)
-                _mm_pause();
+            _mm_pause();
 #endif
-            } else {
-                std::this_thread::yield();
-            }
         }
         // Counted as a sleeper before the last look, so that a publish after that look wakes it.
         slot.sleepers.fetch_add(1, std::memory_order_seq_cst);

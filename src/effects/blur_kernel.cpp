@@ -3,6 +3,7 @@
 // choice between them and the vector ones.
 #include "effects/blur_kernel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -131,6 +132,8 @@ namespace {
 
 // Below this many bytes a frame's pass is over before the workers would have woken up.
 constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
+// The frame bytes that repay one more thread of the blur's pipeline (WorkerPool::ThreadsWorth).
+constexpr std::ptrdiff_t kBlurBytesPerThread = 16 * 1024 * 1024;
 
 // The blur done on the calling thread, its rows then handed on all at once.
 void BlurInteriorThenFinish(KernelVariant variant, FrameView frame, int bpp, const FinishedRows* finished)
@@ -164,7 +167,7 @@ void BlurInteriorPooledWith(KernelVariant variant, [[maybe_unused]] WorkerPool& 
 namespace {
 
 void HalveRowBlocks(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads,
-                    std::ptrdiff_t pooledFrom, std::ptrdiff_t blockBytes)
+                    std::ptrdiff_t pooledFrom, std::ptrdiff_t blockBytes, std::ptrdiff_t bytesPerThread)
 {
     if (frame.width <= 0 || frame.height <= 0) return;
     pool.RunRowBlocks(
@@ -173,30 +176,32 @@ void HalveRowBlocks(KernelVariant variant, WorkerPool& pool, FrameView frame, in
             HalveBytesWith(variant, FrameView{frame.bytes + first * frame.stride, frame.width, count, frame.stride},
                            bpp);
         },
-        maxThreads, pooledFrom, blockBytes);
+        maxThreads, pooledFrom, blockBytes, bytesPerThread);
 }
 
 }  // namespace
 
 void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
 {
-    // Blocks of a few rows even on small frames, so that every split is exercised.
-    HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096);
+    // Blocks of a few rows on every thread even on small frames, so that every split is exercised.
+    HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096, 0);
 }
 
 void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const FinishedRows* finished)
 {
-    if (pool.ThreadCount() == 1 || frame.stride * frame.height < kPooledBlurMinBytes) {
+    const std::ptrdiff_t bytes = frame.stride * frame.height;
+    const int threads = std::min(pool.ThreadCount(), WorkerPool::ThreadsWorth(bytes, kBlurBytesPerThread));
+    if (threads == 1 || bytes < kPooledBlurMinBytes) {
         BlurInteriorThenFinish(BestKernelVariant(), frame, bpp, finished);
         return;
     }
-    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), finished);
+    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, threads, finished);
 }
 
 void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp)
 {
     HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), WorkerPool::kPooledRowBytes,
-                   WorkerPool::kRowBlockBytes);
+                   WorkerPool::kRowBlockBytes, WorkerPool::kRowBytesPerThread);
 }
 
 void HalveBytes(FrameView frame, int bpp)

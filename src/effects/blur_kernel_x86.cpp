@@ -40,13 +40,18 @@ constexpr int kColumnOfRegister[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3
 // bytes a few chunks ahead (only where a later chunk will load them).
 constexpr int kPrefetchChunks = 4;
 
-// How often a band of a pooled pass tells the band under it how far it is, in chunks: often enough
-// that the band under it trails closely, rarely enough that the two do not fight over the line.
-constexpr int kPublishChunks = 4;
+// How often a band of a pooled pass tells the band under it how far it is, in chunks, and how far
+// behind the band above a band stays, in pixels. A band on the heels of the one above (a chunk or
+// two behind) reads the lines that band has just written and writes those it is still reading,
+// so the lines go back and forth between the two cores and both run slower, and the band under
+// it looks at the shared progress at every chunk; 256 pixels behind, told every 128 pixels, the
+// two are out of each other's way, and the pipeline fills in a fraction of a band.
+constexpr int kPublishChunks = 8;
+constexpr int kLeadPixels = 256;
 
 // What a sweep over a band's own rows does between its chunks in a pooled pass: before a chunk,
 // wait until the band above has finished (and read as "below") every pixel of the chunk's first
-// row; after it, publish how far every row of this band is.
+// row, kLeadPixels more; after it, publish how far every row of this band is.
 struct SweepGate {
     BandLink* link = nullptr;  // null: no other band runs at the same time
     int first = 0;             // lane 0's pixel at step 0
@@ -54,7 +59,7 @@ struct SweepGate {
 
     void BeforeChunk(int chunk) const
     {
-        if (link != nullptr) link->WaitAbove(first + kChunk * (chunk + 1));
+        if (link != nullptr) link->WaitAbove(first + kChunk * (chunk + 1) + kLeadPixels);
     }
     void AfterChunk(int chunk, int chunks) const
     {
