@@ -49,9 +49,9 @@ constexpr std::uint8_t kGuard = 0xA7;
 // A frame of random pixel bytes whose rows are followed by guard bytes. The buffer ends right after
 // the last row's pixels, and under AddressSanitizer the guards are poisoned, so a pass that reads or
 // writes past any row's pixel bytes is caught there too.
-// The pictures a pass sees: noise, where every chunk changes, or mostly black as the window's
-// usually is, with scattered pixels and a patch of one grey (which the blur keeps as it is), where
-// most chunks keep their bytes.
+// The pictures a pass sees: noise, or mostly black as the window's usually is, with specks of
+// noise and a patch of one grey (which the blur keeps as it is) in wide black areas, where the
+// passes skip chunks that stay black.
 enum class Picture { Noise, MostlyBlack };
 
 class GuardedFrame {
@@ -68,7 +68,8 @@ public:
                 std::uint8_t byte = static_cast<std::uint8_t>(random());
                 if (picture == Picture::MostlyBlack) {
                     const bool patch = y >= height / 3 && y < height / 2 && i >= pixels / 2 && i < 3 * pixels / 4;
-                    byte = patch ? 0x80 : random() % 97 == 0 ? byte : 0;
+                    const bool speck = y % 41 < 2 && i % 211 < 4;  // black chunks around and between them
+                    byte = patch ? 0x80 : speck ? byte : 0;
                 }
                 bytes_[y * stride_ + i] = byte;
             }
