@@ -301,26 +301,33 @@ void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::
     if (stream) FenceStreamedStores();
 }
 
-PixelSpan LitPixels(ConvertVariant variant, const std::uint8_t* row, int width)
+PixelSpan LitPixels(ConvertVariant variant, const std::uint8_t* row, PixelSpan within)
 {
-    const std::size_t count = std::size_t{3} * static_cast<std::size_t>(std::max(width, 0));
+    if (within.Empty()) return {};
+    const std::uint8_t* from = row + std::ptrdiff_t{3} * within.first;
+    const auto count = std::size_t{3} * static_cast<std::size_t>(within.last - within.first + 1);
+    PixelSpan lit;
     switch (variant) {
 #ifdef ZELVIK_X86_CONVERT
-    case ConvertVariant::Avx2: return LitPixelsAvx2(row, count);
+    case ConvertVariant::Avx2: lit = LitPixelsAvx2(from, count); break;
 #endif
-    default: return LitPixelsPortable(row, count);
+    default: lit = LitPixelsPortable(from, count); break;
     }
+    if (lit.Empty()) return {};
+    return {lit.first + within.first, lit.last + within.first};
 }
 
 void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
                  const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans,
-                 const PixelSpan* shownLit, PixelSpan* targetLit)
+                 const PixelSpan* shownLit, PixelSpan* targetLit, const PixelSpan* sourceLit)
 {
     bool streamed = false;
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* from = source + y * sourceStride;
         // Where neither the frame row nor the image shown is lit, both are black: the same.
-        const PixelSpan lit = LitPixels(variant, from, width);
+        PixelSpan within{0, width - 1};
+        if (sourceLit != nullptr) within = {std::max(sourceLit[y].first, 0), std::min(sourceLit[y].last, width - 1)};
+        const PixelSpan lit = LitPixels(variant, from, within);
         PixelSpan compare = lit;
         if (!shownLit[y].Empty()) {
             compare.first = lit.Empty() ? shownLit[y].first : std::min(lit.first, shownLit[y].first);

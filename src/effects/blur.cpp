@@ -61,9 +61,9 @@ void TForm1::BlurFrame()
         const Frame* frame;
     } target{sink, &frame};
     const FinishedRows finished{edge,
-                                [](void* context, int first, int count) {
+                                [](void* context, int first, int count, const PixelSpan* lit) {
                                     const Target& to = *static_cast<const Target*>(context);
-                                    to.sink->RowsFinal(*to.frame, first, count);
+                                    to.sink->RowsFinalLit(*to.frame, first, count, lit);
                                 },
                                 &target};
     BlurInteriorPooled(Workers, PassView(frame, 3), 3, &finished);

@@ -191,7 +191,9 @@ void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const Finish
 {
     const std::ptrdiff_t bytes = frame.stride * frame.height;
     const int threads = std::min(pool.ThreadCount(), WorkerPool::ThreadsWorth(bytes, kBlurBytesPerThread));
-    if (threads == 1 || bytes < kPooledBlurMinBytes) {
+    // Rows go on band by band, on one thread too, while they are in the cache; a small frame's
+    // rows stay in it anyway.
+    if (bytes < kPooledBlurMinBytes || (threads == 1 && finished == nullptr)) {
         BlurInteriorThenFinish(BestKernelVariant(), frame, bpp, finished);
         return;
     }

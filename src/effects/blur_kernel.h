@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/frame.h"
+#include "app/pixel_span.h"
 
 namespace zelvik {
 
@@ -41,12 +42,14 @@ void HalveBytesWith(KernelVariant variant, FrameView frame, int bytesPerPixel);
 // What a pooled blur does with the interior rows once it has written their last byte, so that a
 // caller can take them on while they are still in the cache: the row's first and last pixels get
 // `edge` (bytesPerPixel bytes: the border the caller paints after the blur anyway, which the pass
-// no longer reads by then), and done(context, first, count) runs for rows first..first + count - 1.
-// Every interior row is handed on exactly once, on whichever thread finished it, possibly at the
-// same time as other rows on other threads; every call has returned when the pass returns.
+// no longer reads by then), and done(context, first, count, lit) runs for rows first..first +
+// count - 1. Every interior row is handed on exactly once, on whichever thread finished it,
+// possibly at the same time as other rows on other threads; every call has returned when the pass
+// returns. lit, when not null, holds count spans: every pixel of row first + i that is not black
+// (zero bytes) lies in lit[i], so that a mostly black row need not be read again.
 struct FinishedRows {
     const std::uint8_t* edge;
-    void (*done)(void* context, int first, int count);
+    void (*done)(void* context, int first, int count, const PixelSpan* lit);
     void* context;
 };
 

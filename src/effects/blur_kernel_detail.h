@@ -74,7 +74,7 @@ inline void FinishRows(FrameView frame, int bpp, int first, int count, const Fin
 {
     if (count <= 0) return;
     PaintRowEdges(frame, bpp, first, count, finished.edge);
-    finished.done(finished.context, first, count);
+    finished.done(finished.context, first, count, nullptr);
 }
 
 // The SSE2 passes also build for WebAssembly SIMD, whose compiler translates SSE2 intrinsics

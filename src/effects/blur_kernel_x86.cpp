@@ -132,16 +132,72 @@ inline bool EdgesBlack(const SweepRows<kRows>& at, int t)
     return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
 }
 
+// The chunks a sweep computed, first..last (the others were black and stayed so): empty when
+// last < first.
+struct LitChunks {
+    int first = 0;
+    int last = -1;
+    void Add(int chunk)
+    {
+        if (last < first) first = chunk;
+        last = chunk;
+    }
+};
+
+// The pixels from..to of a row (bpp bytes each) from the first to the last that is not black.
+inline PixelSpan LitAmong(const std::uint8_t* row, int bpp, int from, int to)
+{
+    std::ptrdiff_t begin = std::ptrdiff_t{bpp} * from, end = std::ptrdiff_t{bpp} * (to + 1);
+    while (begin < end && row[begin] == 0) ++begin;
+    if (begin == end) return {};
+    while (row[end - 1] == 0) --end;
+    return {static_cast<int>(begin / bpp), static_cast<int>((end - 1) / bpp)};
+}
+
+inline PixelSpan Hull(PixelSpan a, PixelSpan b)
+{
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {a.first < b.first ? a.first : b.first, a.last > b.last ? a.last : b.last};
+}
+
+// Where a band's pixels were computed, for the rows it hands on: the head (pixels before `first`
+// for lane 0) and the tail (from `end`) run on copies and are looked at pixel by pixel, cheap while
+// they are in the cache; between them only the chunks the main sweep computed may be lit.
+struct BandLit {
+    int first = 0;  // lane 0's first pixel of the main sweep
+    int end = 0;    // one past lane 0's last
+    LitChunks chunks;
+};
+
 // The band's own rows are final: their edge pixels are painted before the band below may read
 // the last row to its end, and they are handed on once that band need no longer wait for them.
 // The last band of a frame sweeps over the rows it overlaps (storing their values unchanged), so
 // the band before it holds those rows back (`heldBack`) and the last band hands them on itself.
 template <class Kernel, int Bpp>
-void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* link, const FinishedRows* finished)
+void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* link, const FinishedRows* finished,
+                const BandLit* where = nullptr)
 {
     if (finished != nullptr) PaintRowEdges(frame, Bpp, y0 + frozen, Kernel::kRows - frozen, finished->edge);
     if (link != nullptr) link->PublishComplete();
-    if (finished != nullptr) finished->done(finished->context, y0, Kernel::kRows - heldBack);
+    if (finished == nullptr) return;
+    const int count = Kernel::kRows - heldBack;
+    if (where == nullptr) {
+        finished->done(finished->context, y0, count, nullptr);
+        return;
+    }
+    PixelSpan lit[Kernel::kRows];
+    for (int r = 0; r < count; ++r) {
+        const std::uint8_t* row = frame.bytes + (y0 + r) * frame.stride;
+        const int skew = Kernel::Skew(r);
+        PixelSpan middle;
+        if (where->chunks.last >= where->chunks.first)
+            middle = {where->first + kChunk * where->chunks.first - skew,
+                      where->first + kChunk * where->chunks.last + kChunk - 1 - skew};
+        lit[r] = Hull(Hull(LitAmong(row, Bpp, 0, where->first - 1 - skew), middle),
+                      LitAmong(row, Bpp, where->end - skew, frame.width - 1));
+    }
+    finished->done(finished->context, y0, count, lit);
 }
 
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
@@ -207,7 +263,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
     for (int r = 0; r < kRows; ++r) at.lane[r] = rows[r] + Bpp * (first - Kernel::Skew(r));
     at.above = above + Bpp * first - 15;
     at.below = below + Bpp * (first - kLag);
-    Kernel::template Sweep<Bpp>(at, chunks, frozen, false, SweepGate{link, first, kLag});
+    const LitChunks computed = Kernel::template Sweep<Bpp>(at, chunks, frozen, false, SweepGate{link, first, kLag});
 
     // The end: lane r still has pixels end - Skew(r) .. width - 2. Copy each row from two pixels
     // before that (the sweep starts from its two last results) to its last pixel, pad, sweep the
@@ -241,7 +297,8 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
         const int from = end - Kernel::Skew(r);
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
-    FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished);
+    const BandLit where{first, end, computed};
+    FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished, &where);
 }
 
 // Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
@@ -272,15 +329,18 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const Fi
     const int bands = whole + (whole * kRows < last ? 1 : 0);
     const int lastFirst = last - (kRows - 1);                            // the overlapping band's first row
     const int overlap = bands > whole ? 1 + kRows * whole - lastFirst : 0;  // rows it shares with the band above
+    // On one thread the bands run one after the other: none waits, none need tell.
+    const bool alone = maxThreads <= 1 || pool.ThreadCount() <= 1;
     BandRing ring;
     pool.Run(
         bands,
         [&](int band) {
             BandLink link(ring, band);
+            BandLink* paced = alone ? nullptr : &link;
             if (band < whole)
-                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, &link, finished, band == whole - 1 ? overlap : 0);
+                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, paced, finished, band == whole - 1 ? overlap : 0);
             else
-                BlurBand<Kernel, Bpp>(frame, lastFirst, overlap, &link, finished);
+                BlurBand<Kernel, Bpp>(frame, lastFirst, overlap, paced, finished);
         },
         maxThreads);
 }
@@ -372,11 +432,11 @@ struct Sse2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
+    static LitChunks Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
     {
-        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
-        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm_setzero_si128(), gate);
-        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
+        if (head) return SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
+        if (frozen == 0) return SweepWith<Bpp, kKeepNone>(at, chunks, _mm_setzero_si128(), gate);
+        return SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
     }
 
     static __m128i FrozenLanes(int frozen)
@@ -387,8 +447,9 @@ struct Sse2Kernel {
     }
 
     template <int Bpp, int kKeep>
-    static void SweepWith(const Rows& at, int chunks, __m128i frozen, SweepGate gate)
+    static LitChunks SweepWith(const Rows& at, int chunks, __m128i frozen, SweepGate gate)
     {
+        LitChunks computed;
         const __m128i skewPlusOne = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
         constexpr int kColumns = kChunk * Bpp;
         __m128i bufferA[kColumns], bufferB[kColumns], out[kColumns];
@@ -441,10 +502,12 @@ struct Sse2Kernel {
                 }
             }
             StoreChunk<Bpp>(at, t0, out);
+            computed.Add(chunk);
             gate.AfterChunk(chunk, chunks);
             std::swap(current, next);
             currentBlack = nextBlack;
         }
+        return computed;
     }
 
     template <int Bpp>
@@ -545,11 +608,11 @@ struct Avx2Kernel {
     }
 
     template <int Bpp>
-    static void Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
+    static LitChunks Sweep(const Rows& at, int chunks, int frozen, bool head, SweepGate gate)
     {
-        if (head) SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
-        else if (frozen == 0) SweepWith<Bpp, kKeepNone>(at, chunks, _mm256_setzero_si256(), gate);
-        else SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
+        if (head) return SweepWith<Bpp, kKeepHead>(at, chunks, FrozenLanes(frozen), gate);
+        if (frozen == 0) return SweepWith<Bpp, kKeepNone>(at, chunks, _mm256_setzero_si256(), gate);
+        return SweepWith<Bpp, kKeepRows>(at, chunks, FrozenLanes(frozen), gate);
     }
 
     static __m256i FrozenLanes(int frozen)
@@ -560,8 +623,9 @@ struct Avx2Kernel {
     }
 
     template <int Bpp, int kKeep>
-    static void SweepWith(const Rows& at, int chunks, __m256i frozen, SweepGate gate)
+    static LitChunks SweepWith(const Rows& at, int chunks, __m256i frozen, SweepGate gate)
     {
+        LitChunks computed;
         const __m256i skewPlusOne = _mm256_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,  //
                                                      18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33);
         constexpr int kColumns = kChunk * Bpp;
@@ -622,10 +686,12 @@ struct Avx2Kernel {
                 }
             }
             StoreChunk<Bpp>(at, t0, out);
+            computed.Add(chunk);
             gate.AfterChunk(chunk, chunks);
             std::swap(current, next);
             currentBlack = nextBlack;
         }
+        return computed;
     }
 
     template <int Bpp>

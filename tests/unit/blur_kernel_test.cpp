@@ -2,9 +2,11 @@
 // The fast blur and fade passes against their plain definitions, on every variant this machine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <random>
 #include <vector>
@@ -288,13 +290,20 @@ struct RowLog {
     int bpp;
     std::vector<std::atomic<int>> calls;
     std::vector<std::uint8_t> seen;  // each row as it was when handed on
+    std::atomic<int> unlit{0};       // lit pixels outside the span the pass gave their row
+    std::atomic<int> narrowed{0};    // rows handed on with a span narrower than the row
 };
 
-void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size, int bpp, bool chosenPath)
+// The edge the rows get: a colour, or black as a black background's border is.
+enum class Edge { Coloured, Black };
+
+void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size, int bpp, bool chosenPath,
+                             Picture picture = Picture::Noise, Edge edgeColour = Edge::Coloured)
 {
-    const std::uint8_t edge[4] = {0x12, 0xE4, 0x56, 0x9B};
+    std::uint8_t edge[4] = {0x12, 0xE4, 0x56, 0x9B};
+    if (edgeColour == Edge::Black) std::fill(std::begin(edge), std::end(edge), std::uint8_t{0});
     const auto seed = static_cast<std::uint32_t>(size.width * 17 + size.height * 3 + bpp);
-    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed, picture);
     FrameView view = expected.View();
     BlurInteriorWith(variant, view, bpp);
     const bool interior = size.width > 2 && size.height > 2;
@@ -304,19 +313,26 @@ void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size,
             view.bytes[y * view.stride + bpp * (size.width - 1) + c] = edge[c];
         }
 
-    GuardedFrame actual(size.width, size.height, bpp, true, seed);
+    GuardedFrame actual(size.width, size.height, bpp, true, seed, picture);
     RowLog log{actual.View(), bpp, std::vector<std::atomic<int>>(static_cast<std::size_t>(size.height)),
                std::vector<std::uint8_t>(actual.Bytes().size(), 0)};
-    const FinishedRows finished{edge,
-                                [](void* context, int first, int count) {
-                                    RowLog& to = *static_cast<RowLog*>(context);
-                                    for (int y = first; y < first + count; ++y) {
-                                        to.calls[static_cast<std::size_t>(y)].fetch_add(1);
-                                        std::memcpy(to.seen.data() + y * to.frame.stride, to.frame.bytes + y * to.frame.stride,
-                                                    static_cast<std::size_t>(to.bpp * to.frame.width));
-                                    }
-                                },
-                                &log};
+    const FinishedRows finished{
+        edge,
+        [](void* context, int first, int count, const PixelSpan* lit) {
+            RowLog& to = *static_cast<RowLog*>(context);
+            for (int y = first; y < first + count; ++y) {
+                const std::uint8_t* row = to.frame.bytes + y * to.frame.stride;
+                to.calls[static_cast<std::size_t>(y)].fetch_add(1);
+                std::memcpy(to.seen.data() + y * to.frame.stride, row, static_cast<std::size_t>(to.bpp * to.frame.width));
+                if (lit == nullptr) continue;
+                const PixelSpan span = lit[y - first];
+                if (span.first > 0 || span.last < to.frame.width - 1) to.narrowed.fetch_add(1);
+                for (int x = 0; x < to.frame.width; ++x)
+                    for (int c = 0; c < to.bpp; ++c)
+                        if (row[to.bpp * x + c] != 0 && (x < span.first || x > span.last)) to.unlit.fetch_add(1);
+            }
+        },
+        &log};
     actual.PoisonGuards();
     if (chosenPath) BlurInteriorPooled(pool, actual.View(), bpp, &finished);
     else BlurInteriorPooledWith(variant, pool, actual.View(), bpp, pool.ThreadCount(), &finished);
@@ -333,6 +349,12 @@ void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size,
     }
     EXPECT_EQ(wrongCalls, 0);
     EXPECT_EQ(wrongRows, 0);
+    EXPECT_EQ(log.unlit.load(), 0) << "lit pixels outside the span their row was handed on with";
+    // The vector passes tell the black rows of a black picture on a black border as such.
+    if (picture == Picture::MostlyBlack && edgeColour == Edge::Black && variant != KernelVariant::Portable &&
+        size.width >= 256 && size.height >= 100) {
+        EXPECT_GT(log.narrowed.load(), 0);
+    }
 }
 
 TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
@@ -341,10 +363,12 @@ TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
         WorkerPool pool(threads);
         ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
             ExpectRowsHandedOnFinal(pool, variant, size, bpp, false);
+            ExpectRowsHandedOnFinal(pool, variant, size, bpp, false, Picture::MostlyBlack, Edge::Black);
         });
         for (Size size : {Size{160, 160}, Size{1283, 611}, Size{3840, 2160}}) {
             SCOPED_TRACE(testing::Message() << threads << " threads, chosen path, " << size.width << "x" << size.height);
             ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true);
+            ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true, Picture::MostlyBlack, Edge::Black);
         }
     }
 }

@@ -121,8 +121,23 @@ TEST(PixelConversion, RefreshRowsFillsExactlyOverSparsePictures)
                 SCOPED_TRACE(testing::Message() << "round " << round);
                 const int target = round % 2;
                 if (round > 0) ChangeSparsely(frame, stride, size, random);
+                // Every third round the caller knows where the frame rows are lit, give or take.
+                std::vector<PixelSpan> known(rows);
+                for (int y = 0; y < size.height; ++y) {
+                    PixelSpan& span = known[static_cast<std::size_t>(y)];
+                    for (int x = 0; x < 3 * size.width; ++x)
+                        if (frame[y * stride + x] != 0) {
+                            if (span.Empty()) span.first = x / 3;
+                            span.last = x / 3;
+                        }
+                    if (!span.Empty() || random() % 2 == 0) {
+                        span.first = std::max(0, (span.Empty() ? 0 : span.first) - static_cast<int>(random() % 9));
+                        span.last = std::min(size.width - 1, std::max(span.last, span.first) + static_cast<int>(random() % 9));
+                    }
+                }
                 RefreshRows(variant, frame.data(), stride, images[target].data(), images[1 - target].data(), imageStride,
-                            size.width, size.height, spans.data(), lit[1 - target].data(), lit[target].data());
+                            size.width, size.height, spans.data(), lit[1 - target].data(), lit[target].data(),
+                            round % 3 == 2 ? known.data() : nullptr);
                 int wrong = 0, uncovered = 0, unlit = 0;
                 for (int y = 0; y < size.height; ++y)
                     for (int x = 0; x < size.width; ++x) {

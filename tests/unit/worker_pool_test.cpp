@@ -128,7 +128,7 @@ void BlurIntoAThrowingSink(int threads)
     std::vector<std::uint8_t> bytes(std::size_t{3} * width * height, 0x5A);
     const std::uint8_t edge[3] = {};
     const FinishedRows finished{edge,
-                                [](void*, int first, int count) {
+                                [](void*, int first, int count, const PixelSpan*) {
                                     // Once: rows are handed on once each, so one band throws.
                                     if (first <= 300 && 300 < first + count)
                                         throw std::runtime_error("row sink failed on purpose");
