@@ -53,18 +53,32 @@ struct FinishedRows {
     void* context;
 };
 
+// What a pass over a 24-bit frame knows about its black rows (those whose 3 * width bytes are all
+// zero; Frame::Pass): before[y] says row y was black as the pass began, and the pass clears
+// after[y] (a copy of it to start with) for every row it may make lit, and may set it for rows it
+// leaves black. The blur of black is black, and under a lit row whose rows were black the blur
+// dies out: with every byte of the lit row at 255 the rows under it reach at most 84, 27, 8, 2
+// and then 0. So a band whose rows, the row under it and the four rows over it were black stays
+// black whatever the rows further up become: it is neither read nor written.
+struct BlackRows {
+    const std::uint8_t* before;
+    std::uint8_t* after;
+};
+
 // The same passes spread over the pool's threads, bit-identical to the ones above for every frame
 // and every number of threads. The blur's bands run as a pipeline, each behind the band above it;
 // the fade splits the rows. Frames too small to gain from more threads run on the calling thread.
-// `finished` may be null. Allocate nothing.
-void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, const FinishedRows* finished = nullptr);
-void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel);
+// `finished` and `black` may be null (`black` is for 3 bytes a pixel only). The fade leaves the
+// rows known black (knownBlack, may be null) alone: they stay black. Allocate nothing.
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, const FinishedRows* finished = nullptr,
+                        const BlackRows* black = nullptr);
+void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, const std::uint8_t* knownBlack = nullptr);
 
 // As above with a named variant and without the small-frame shortcut, at most maxThreads threads:
 // for tests and benchmarks. The portable variant runs on the calling thread.
 void BlurInteriorPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
-                            int maxThreads, const FinishedRows* finished = nullptr);
+                            int maxThreads, const FinishedRows* finished = nullptr, const BlackRows* black = nullptr);
 void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bytesPerPixel,
-                          int maxThreads);
+                          int maxThreads, const std::uint8_t* knownBlack = nullptr);
 
 }  // namespace zelvik

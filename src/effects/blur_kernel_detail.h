@@ -85,14 +85,14 @@ void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
 // False when the frame is shorter than a band: nothing was done.
 bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
-                            const FinishedRows* finished);
+                            const FinishedRows* finished, const BlackRows* black);
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #define ZELVIK_AVX2_KERNELS 1
 void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
 bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
-                            const FinishedRows* finished);
+                            const FinishedRows* finished, const BlackRows* black);
 #endif
 
 }  // namespace zelvik::detail

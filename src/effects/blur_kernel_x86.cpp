@@ -144,10 +144,17 @@ struct LitChunks {
     }
 };
 
-// The pixels from..to of a row (bpp bytes each) from the first to the last that is not black.
+// The pixels from..to of a row (bpp bytes each) from the first to the last that is not black:
+// 16 bytes at a time from each end, then byte by byte where one is lit.
 inline PixelSpan LitAmong(const std::uint8_t* row, int bpp, int from, int to)
 {
     std::ptrdiff_t begin = std::ptrdiff_t{bpp} * from, end = std::ptrdiff_t{bpp} * (to + 1);
+    const auto black = [row](std::ptrdiff_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+    };
+    while (begin + 16 <= end && black(begin)) begin += 16;
+    while (end - 16 >= begin && black(end - 16)) end -= 16;
     while (begin < end && row[begin] == 0) ++begin;
     if (begin == end) return {};
     while (row[end - 1] == 0) --end;
@@ -176,16 +183,17 @@ struct BandLit {
 // the band before it holds those rows back (`heldBack`) and the last band hands them on itself.
 template <class Kernel, int Bpp>
 void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* link, const FinishedRows* finished,
-                const BandLit* where = nullptr)
+                const BandLit* where, std::uint8_t* blackAfter)
 {
     if (finished != nullptr) PaintRowEdges(frame, Bpp, y0 + frozen, Kernel::kRows - frozen, finished->edge);
     if (link != nullptr) link->PublishComplete();
-    if (finished == nullptr) return;
     const int count = Kernel::kRows - heldBack;
-    if (where == nullptr) {
-        finished->done(finished->context, y0, count, nullptr);
+    if (where == nullptr) {  // nothing known of where the rows are lit
+        if (blackAfter != nullptr) std::fill_n(blackAfter + y0, count, std::uint8_t{0});
+        if (finished != nullptr) finished->done(finished->context, y0, count, nullptr);
         return;
     }
+    if (finished == nullptr && blackAfter == nullptr) return;
     PixelSpan lit[Kernel::kRows];
     for (int r = 0; r < count; ++r) {
         const std::uint8_t* row = frame.bytes + (y0 + r) * frame.stride;
@@ -196,8 +204,43 @@ void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* lin
                       where->first + kChunk * where->chunks.last + kChunk - 1 - skew};
         lit[r] = Hull(Hull(LitAmong(row, Bpp, 0, where->first - 1 - skew), middle),
                       LitAmong(row, Bpp, where->end - skew, frame.width - 1));
+        if (blackAfter != nullptr) blackAfter[y0 + r] = lit[r].Empty() ? 1 : 0;
     }
+    if (finished != nullptr) finished->done(finished->context, y0, count, lit);
+}
+
+// A band whose rows, the row under it and the four rows over it were black as the pass began
+// (BlackRows): its rows stay black whatever the rows further up become, so it is neither read nor
+// written. Its edges are painted if their colour is not black (once the band above, which reads
+// this band's first row to its end, is done), and its rows are handed on as they are.
+template <class Kernel, int Bpp>
+void LeaveBandBlack(FrameView frame, int y0, int frozen, int heldBack, BandLink* link, const FinishedRows* finished,
+                    std::uint8_t* blackAfter)
+{
+    constexpr int kRows = Kernel::kRows;
+    bool edgeBlack = true;
+    if (finished != nullptr)
+        for (int c = 0; c < Bpp; ++c) edgeBlack = edgeBlack && finished->edge[c] == 0;
+    // The rows this band shares with the band above are that band's until it is done with them.
+    if (link != nullptr && (frozen > 0 || !edgeBlack)) link->WaitAboveComplete();
+    if (!edgeBlack) PaintRowEdges(frame, Bpp, y0 + frozen, kRows - frozen, finished->edge);
+    if (link != nullptr) link->PublishComplete();
+    const int count = kRows - heldBack;
+    std::fill_n(blackAfter + y0, count, static_cast<std::uint8_t>(edgeBlack ? 1 : 0));
+    if (finished == nullptr) return;
+    PixelSpan lit[kRows];
+    if (!edgeBlack) std::fill_n(lit, count, PixelSpan{0, frame.width - 1});
     finished->done(finished->context, y0, count, lit);
+}
+
+// Whether rows max(0, y0 - 4) .. y0 + rows (the band, the row under it and the four over it) were
+// all black as the pass began (BlackRows says why that is enough).
+constexpr int kBlackRowsOver = 4;
+inline bool StaysBlack(const std::uint8_t* blackBefore, int y0, int rows)
+{
+    for (int y = y0 - kBlackRowsOver < 0 ? 0 : y0 - kBlackRowsOver; y <= y0 + rows; ++y)
+        if (blackBefore[y] == 0) return false;
+    return true;
 }
 
 // Runs one band of Kernel::kRows rows (from row y0) through the wavefront. The first `frozen` rows
@@ -207,7 +250,7 @@ void FinishBand(FrameView frame, int y0, int frozen, int heldBack, BandLink* lin
 // band's last `heldBack` rows are not handed on (the last band overlaps them).
 template <class Kernel, int Bpp>
 void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const FinishedRows* finished = nullptr,
-              int heldBack = 0)
+              int heldBack = 0, std::uint8_t* blackAfter = nullptr)
 {
     constexpr int kRows = Kernel::kRows;
     constexpr int kLag = Kernel::Skew(kRows - 1);  // how far the last lane trails the first
@@ -226,7 +269,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
     if (link != nullptr && (chunks == 0 || frozen > 0)) link->WaitAboveComplete();  // whole rows of the band above
     if (chunks == 0) {
         for (int r = frozen; r < kRows; ++r) BlurSpan<Bpp>(rows[r] - stride, rows[r], rows[r] + stride, 1, width - 2);
-        FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished);
+        FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished, nullptr, blackAfter);
         return;
     }
     {
@@ -298,7 +341,7 @@ void BlurBand(FrameView frame, int y0, int frozen, BandLink* link, const Finishe
         std::memcpy(rows[r] + Bpp * from, tail[r] + 2 * Bpp, Bpp * (width - 1 - from));
     }
     const BandLit where{first, end, computed};
-    FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished, &where);
+    FinishBand<Kernel, Bpp>(frame, y0, frozen, heldBack, link, finished, &where, blackAfter);
 }
 
 // Bands of Kernel::kRows rows from row y down to the last interior row; a last band that would run
@@ -321,7 +364,8 @@ int BlurBands(FrameView frame, int y)
 // The same bands over the pool, each trailing the one above it. The frame must have a band's worth
 // of interior rows (frame.height - 2 >= Kernel::kRows).
 template <class Kernel, int Bpp>
-void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished)
+void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const FinishedRows* finished,
+                     const BlackRows* black)
 {
     constexpr int kRows = Kernel::kRows;
     const int last = frame.height - 2;
@@ -337,10 +381,14 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const Fi
         [&](int band) {
             BandLink link(ring, band);
             BandLink* paced = alone ? nullptr : &link;
-            if (band < whole)
-                BlurBand<Kernel, Bpp>(frame, 1 + kRows * band, 0, paced, finished, band == whole - 1 ? overlap : 0);
+            const int y0 = band < whole ? 1 + kRows * band : lastFirst;
+            const int frozen = band < whole ? 0 : overlap;
+            const int heldBack = band == whole - 1 ? overlap : 0;
+            if (black != nullptr && StaysBlack(black->before, y0, kRows))
+                LeaveBandBlack<Kernel, Bpp>(frame, y0, frozen, heldBack, paced, finished, black->after);
             else
-                BlurBand<Kernel, Bpp>(frame, lastFirst, overlap, paced, finished);
+                BlurBand<Kernel, Bpp>(frame, y0, frozen, paced, finished, heldBack,
+                                      black != nullptr ? black->after : nullptr);
         },
         maxThreads);
 }
@@ -348,14 +396,15 @@ void BlurBandsPooled(WorkerPool& pool, FrameView frame, int maxThreads, const Fi
 // The pooled bands at `bpp` bytes a pixel. False when the frame has no band's worth of interior
 // rows (or no interior column): the caller blurs it on its own thread.
 template <class Kernel>
-bool BlurBandsPooledAt(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+bool BlurBandsPooledAt(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished,
+                       const BlackRows* black)
 {
     if (frame.width <= 2 || frame.height - 2 < Kernel::kRows) return false;
     switch (bpp) {
-    case 1: BlurBandsPooled<Kernel, 1>(pool, frame, maxThreads, finished); return true;
-    case 2: BlurBandsPooled<Kernel, 2>(pool, frame, maxThreads, finished); return true;
-    case 3: BlurBandsPooled<Kernel, 3>(pool, frame, maxThreads, finished); return true;
-    case 4: BlurBandsPooled<Kernel, 4>(pool, frame, maxThreads, finished); return true;
+    case 1: BlurBandsPooled<Kernel, 1>(pool, frame, maxThreads, finished, nullptr); return true;
+    case 2: BlurBandsPooled<Kernel, 2>(pool, frame, maxThreads, finished, nullptr); return true;
+    case 3: BlurBandsPooled<Kernel, 3>(pool, frame, maxThreads, finished, black); return true;
+    case 4: BlurBandsPooled<Kernel, 4>(pool, frame, maxThreads, finished, nullptr); return true;
     default: return true;
     }
 }
@@ -751,9 +800,10 @@ void HalveBytesAvx2(FrameView frame, int bpp)
     HalveFrame<HalveSpanAvx2>(frame, bpp);
 }
 
-bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished,
+                            const BlackRows* black)
 {
-    return BlurBandsPooledAt<Avx2Kernel>(pool, frame, bpp, maxThreads, finished);
+    return BlurBandsPooledAt<Avx2Kernel>(pool, frame, bpp, maxThreads, finished, black);
 }
 
 #if defined(__clang__)
@@ -780,9 +830,10 @@ void HalveBytesSse2(FrameView frame, int bpp)
     HalveFrame<HalveSpanSse2>(frame, bpp);
 }
 
-bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished)
+bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bpp, int maxThreads, const FinishedRows* finished,
+                            const BlackRows* black)
 {
-    return BlurBandsPooledAt<Sse2Kernel>(pool, frame, bpp, maxThreads, finished);
+    return BlurBandsPooledAt<Sse2Kernel>(pool, frame, bpp, maxThreads, finished, black);
 }
 
 }  // namespace zelvik::detail

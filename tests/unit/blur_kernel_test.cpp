@@ -251,9 +251,14 @@ TEST(PooledBlur, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
     ExpectPooledSameAsOneThread(BlurPooled, BlurInteriorWith);
 }
 
+void FadePooled(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    HalveBytesPooledWith(variant, pool, frame, bpp, maxThreads);
+}
+
 TEST(PooledFade, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
 {
-    ExpectPooledSameAsOneThread(HalveBytesPooledWith, HalveBytesWith);
+    ExpectPooledSameAsOneThread(FadePooled, HalveBytesWith);
 }
 
 // Many runs of many bands on more threads than bands can keep busy, to shake out races.
@@ -276,8 +281,7 @@ TEST(PooledBlur, LargeFrames)
         SCOPED_TRACE(testing::Message() << threads << " threads");
         for (Picture picture : {Picture::Noise, Picture::MostlyBlack}) {
             ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1, picture);
-            ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1,
-                                  picture);
+            ExpectSameAsOneThread(FadePooled, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1, picture);
         }
     }
 }
@@ -370,6 +374,124 @@ TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
             ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true);
             ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true, Picture::MostlyBlack, Edge::Black);
         }
+    }
+}
+
+// ---------------------------------------------------------------- black rows known before a pass
+
+// A 24-bit frame that is black but for a few bands of noise, two of them one row high, one at the
+// top edge and one against the bottom, and a white row: most 32-row bands, the four rows over them
+// and the row under them are black.
+std::vector<std::uint8_t> BlackBandsPicture(Size size, std::ptrdiff_t stride, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.height * stride), 0);
+    std::mt19937 random(seed);
+    const int lit[][2] = {{1, 3}, {size.height / 3, size.height / 3 + 1}, {size.height / 2, size.height / 2 + 9},
+                          {size.height - 2, size.height - 1}};
+    for (const auto& rows : lit)
+        for (int y = rows[0]; y < rows[1]; ++y)
+            for (int i = 0; i < 3 * size.width; i += 1 + static_cast<int>(random() % 7))
+                bytes[static_cast<std::size_t>(y * stride + i)] = static_cast<std::uint8_t>(random());
+    // White rows ending four rows over the start of a 16- and a 32-row band: their blur still
+    // reaches that band's first row, and only just.
+    for (int y = 1 + 32 * 5 - 12; y <= 1 + 32 * 5 - 4 && size.height > 200; ++y)
+        std::fill_n(bytes.begin() + y * stride, 3 * size.width, std::uint8_t{255});
+    return bytes;
+}
+
+std::vector<std::uint8_t> BlackRowsOf(const std::vector<std::uint8_t>& bytes, Size size, std::ptrdiff_t stride)
+{
+    std::vector<std::uint8_t> black(static_cast<std::size_t>(size.height), 1);
+    for (int y = 0; y < size.height; ++y)
+        for (int i = 0; i < 3 * size.width; ++i)
+            if (bytes[static_cast<std::size_t>(y * stride + i)] != 0) black[static_cast<std::size_t>(y)] = 0;
+    return black;
+}
+
+// With the black rows known, the pooled blur gives the plain pass's bytes on every thread count,
+// with and without a row sink and whatever the edge colour, and what it leaves known is true.
+TEST(PooledBlur, KnownBlackRowsGiveTheSameBytesAndStayTrue)
+{
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants())
+            for (Size size : {Size{97, 130}, Size{641, 479}, Size{1283, 611}})
+                for (int sink = 0; sink < 3; ++sink) {  // none, a black edge, a coloured one
+                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant)
+                                                    << ", " << size.width << "x" << size.height << ", sink " << sink);
+                    const std::ptrdiff_t stride = 3 * size.width + 1;
+                    std::vector<std::uint8_t> expected = BlackBandsPicture(size, stride, 7);
+                    std::vector<std::uint8_t> actual = expected;
+                    const std::uint8_t edge[3] = {0, 0, static_cast<std::uint8_t>(sink == 2 ? 0x40 : 0)};
+                    FrameView plain{expected.data(), size.width, size.height, stride};
+                    BlurInteriorWith(variant, plain, 3);
+                    if (sink > 0)
+                        for (int y = 1; y < size.height - 1; ++y) {
+                            std::memcpy(expected.data() + y * stride, edge, 3);
+                            std::memcpy(expected.data() + y * stride + 3 * (size.width - 1), edge, 3);
+                        }
+                    const std::vector<std::uint8_t> before = BlackRowsOf(actual, size, stride);
+                    std::vector<std::uint8_t> after = before;
+                    const BlackRows black{before.data(), after.data()};
+                    const FinishedRows finished{edge, [](void*, int, int, const PixelSpan*) {}, nullptr};
+                    BlurInteriorPooledWith(variant, pool, FrameView{actual.data(), size.width, size.height, stride}, 3,
+                                           threads, sink > 0 ? &finished : nullptr, &black);
+                    ASSERT_TRUE(actual == expected);
+                    const std::vector<std::uint8_t> truth = BlackRowsOf(actual, size, stride);
+                    int untrue = 0, known = 0;
+                    for (int y = 0; y < size.height; ++y) {
+                        untrue += after[static_cast<std::size_t>(y)] > truth[static_cast<std::size_t>(y)];
+                        known += after[static_cast<std::size_t>(y)];
+                    }
+                    EXPECT_EQ(untrue, 0) << "rows left known black that are not";
+                    if (variant != KernelVariant::Portable && sink != 2 && size.height >= 400) {
+                        EXPECT_GT(known, size.height / 2);
+                    }
+                }
+    }
+}
+
+// A band known black is left alone: told (wrongly) that a band holding a mark is black, the
+// pass does not change the mark, on every thread count; the rows around it are blurred as usual.
+TEST(PooledBlur, ABandKnownBlackIsNotTouched)
+{
+    const Size size{641, 479};
+    const std::ptrdiff_t stride = 3 * size.width;
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants()) {
+            if (variant == KernelVariant::Portable) continue;  // it has no bands
+            SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant));
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.height * stride), 0);
+            const int marked = 200;  // well inside a band whose rows and margins are black
+            for (int x = 100; x < 120; ++x) bytes[static_cast<std::size_t>(marked * stride + 3 * x)] = 0xC8;
+            std::vector<std::uint8_t> before(static_cast<std::size_t>(size.height), 1);
+            std::vector<std::uint8_t> after = before;
+            const BlackRows black{before.data(), after.data()};
+            const std::vector<std::uint8_t> original = bytes;
+            BlurInteriorPooledWith(variant, pool, FrameView{bytes.data(), size.width, size.height, stride}, 3, threads,
+                                   nullptr, &black);
+            EXPECT_TRUE(bytes == original);
+        }
+    }
+}
+
+TEST(PooledFade, RowsKnownBlackAreLeftAlone)
+{
+    const Size size{641, 479};
+    const std::ptrdiff_t stride = 3 * size.width + 1;
+    std::vector<std::uint8_t> bytes = BlackBandsPicture(size, stride, 11);
+    std::vector<std::uint8_t> expected = bytes;
+    HalveBytesWith(KernelVariant::Portable, FrameView{expected.data(), size.width, size.height, stride}, 3);
+    std::vector<std::uint8_t> known = BlackRowsOf(bytes, size, stride);
+    known[100] = 1;  // wrongly: it must keep its mark
+    bytes[100 * stride + 5] = expected[100 * stride + 5] = 0x77;
+    for (int threads : {1, 4}) {
+        WorkerPool pool(threads);
+        std::vector<std::uint8_t> actual = bytes;
+        HalveBytesPooledWith(BestKernelVariant(), pool, FrameView{actual.data(), size.width, size.height, stride}, 3,
+                             threads, known.data());
+        EXPECT_TRUE(actual == expected) << threads << " threads";
     }
 }
 

@@ -24,12 +24,18 @@ public:
         begun_ = true;
         return this;
     }
-    void RowsFinal(const Frame& frame, int first, int count) override
+    void RowsFinal(const Frame& frame, int first, int count) override { RowsFinalLit(frame, first, count, nullptr); }
+    void RowsFinalLit(const Frame& frame, int first, int count, const PixelSpan* lit) override
     {
         for (int y = first; y < first + count; ++y) {
+            const std::uint8_t* row = frame.Bytes() + y * frame.Stride();
             calls_[static_cast<std::size_t>(y)].fetch_add(1);
-            std::memcpy(seen_.data() + y * frame.Stride(), frame.Bytes() + y * frame.Stride(),
-                        static_cast<std::size_t>(3 * frame.Width()));
+            std::memcpy(seen_.data() + y * frame.Stride(), row, static_cast<std::size_t>(3 * frame.Width()));
+            if (lit == nullptr) continue;
+            const PixelSpan span = lit[y - first];
+            for (int x = 0; x < frame.Width(); ++x)
+                if ((row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) != 0 && (x < span.first || x > span.last))
+                    unlitPixels.fetch_add(1);
         }
     }
     void Presented(const Frame& frame)
@@ -47,6 +53,7 @@ public:
 
     int checkedPresents = 0;
     int wrongRows = 0;
+    std::atomic<int> unlitPixels{0};  // lit pixels outside the span their row was handed on with
 
 private:
     std::vector<std::atomic<int>> calls_;
@@ -60,9 +67,13 @@ struct Outcome {
     std::uint64_t presents;
 };
 
+// How a run treats the frame's record of black rows: as the program does, or forgotten before
+// every tick (raw access), so that every pass does all of its work.
+enum class Record { Kept, Forgotten };
+
 // Every whole-frame effect at the top rate, on frames large enough for the pool, through resizes
-// that move the band edges.
-Outcome Play(int threads, CheckingSink* sink = nullptr)
+// that move the band edges and a background that is not black for a while.
+Outcome Play(int threads, CheckingSink* sink = nullptr, Record record = Record::Kept)
 {
     VirtualHostOptions options;
     options.clientWidth = 1001;
@@ -75,11 +86,19 @@ Outcome Play(int threads, CheckingSink* sink = nullptr)
         host.SetRowSinks([sink](const Frame& frame) { return sink->Begin(frame); });
         host.SetPresentObserver([sink](const Frame& frame) { sink->Presented(frame); });
     }
+    if (record == Record::Forgotten)
+        host.SetTickObserver([&host](TimerId) { host.Form().State.FrameBitmap.View(); });
     host.Start(24680);
     for (const char* item : {"Blur2", "high1", "Crazy1", "Veryfast2", "N80fps1", "Sharpcolor1"}) host.Click(item);
     host.Wait(1500);
     host.ResizeClient(1283, 611);
     host.Wait(1000);
+    host.AnswerColorDialog(0x203040);
+    host.Click("backgroundcolor1");
+    host.Wait(400);
+    host.AnswerColorDialog(0);
+    host.Click("backgroundcolor1");
+    host.Wait(600);
     host.ResizeClient(640, 67);
     host.Wait(700);
     const Frame& frame = host.Form().State.FrameBitmap;
@@ -102,6 +121,18 @@ TEST(PooledScenario, EveryThreadCountGivesTheSamePictureAndState)
     }
 }
 
+// The passes leave the bands they know black alone: the picture is that of passes that know
+// nothing and do all their work.
+TEST(PooledScenario, BandsLeftBlackGiveThePictureOfPassesThatDoEverything)
+{
+    for (int threads : {1, 3}) {
+        const Outcome everything = Play(threads, nullptr, Record::Forgotten);
+        const Outcome actual = Play(threads);
+        EXPECT_TRUE(actual.frame == everything.frame) << threads << " threads";
+        EXPECT_EQ(actual.state, everything.state) << threads << " threads";
+    }
+}
+
 }  // namespace
 }  // namespace zelvik
 
@@ -118,6 +149,7 @@ TEST(PooledScenario, RowsHandedToTheHostAreTheFramePresented)
         const Outcome actual = Play(threads, &sink);
         EXPECT_GT(sink.checkedPresents, 200) << threads << " threads";
         EXPECT_EQ(sink.wrongRows, 0) << threads << " threads";
+        EXPECT_EQ(sink.unlitPixels.load(), 0) << threads << " threads";
         EXPECT_TRUE(actual.frame == expected.frame) << threads << " threads";
         EXPECT_EQ(actual.state, expected.state) << threads << " threads";
     }
