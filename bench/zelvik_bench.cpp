@@ -6,7 +6,9 @@
 // plain names run on one thread; BlurPool, FadePool, Present and TickAll use the pool the app
 // would start (ZELVIK_THREADS or the hardware threads, capped).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,8 @@
 
 #include "app/frame.h"
 #include "app/worker_pool.h"
+#include "effects/blur_kernel.h"
+#include "effects/pass_view.h"
 #include "headless/virtual_host.h"
 
 #ifdef ZELVIK_BENCH_QT
@@ -46,7 +50,23 @@ void PaintPicture(TForm1& form)
     for (int tick = 0; tick < 300; ++tick) form.Timer1Timer();
 }
 
-std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state)
+// The picture the window shows with the fastest fade: black but for the trail and its blur,
+// after a few hundred frame steps with every effect on.
+void PaintMostlyBlack(VirtualHost& host)
+{
+    TForm1& form = host.Form();
+    for (const char* item : {"Blur2", "high1", "Crazy1", "Veryfast2"}) host.Click(item);
+    Frame& frame = form.State.FrameBitmap;
+    frame.FillRect(0, 0, frame.Width(), frame.Height(), 0);
+    for (int tick = 0; tick < 300; ++tick) {
+        form.Timer1Timer();
+        if (tick % 8 == 7) form.Timer2Timer();  // 12 ms steps, a fade every 100 ms
+    }
+}
+
+enum class Picture { Busy, MostlyBlack };
+
+std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state, Picture picture = Picture::Busy)
 {
     VirtualHostOptions options;
     options.clientWidth = static_cast<int>(state.range(0));
@@ -55,7 +75,8 @@ std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state)
     options.screenHeight = 2160;
     auto host = std::make_unique<VirtualHost>(options);
     host->Start(43210);
-    PaintPicture(host->Form());
+    if (picture == Picture::MostlyBlack) PaintMostlyBlack(*host);
+    else PaintPicture(host->Form());
     return host;
 }
 
@@ -83,6 +104,27 @@ int DefaultThreads()
     return DefaultPoolThreads("zelvik-bench");
 }
 
+// The process's CPU time over a benchmark's loop, every thread's, per iteration in milliseconds
+// ("cpu_ms"): what a pooled pass costs the machine, beside the wall time it takes.
+class ProcessCpu {
+public:
+    ProcessCpu() : start_(Seconds()) {}
+    void Report(benchmark::State& state) const
+    {
+        const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["cpu_ms"] = (Seconds() - start_) * 1e3 / iterations;
+    }
+
+private:
+    static double Seconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double start_;
+};
+
 void Blur(benchmark::State& state)
 {
     auto host = MakeHost(state);
@@ -100,12 +142,46 @@ void BlurPool(benchmark::State& state)
     auto host = MakeHost(state);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
+    const ProcessCpu cpu;
     for (auto _ : state) {
         form.BlurFrame();
         benchmark::ClobberMemory();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
     state.counters["threads"] = form.Workers.ThreadCount();
+}
+
+// The same on the mostly black picture the window shows with the fade on.
+void BlurPoolMostlyBlack(benchmark::State& state)
+{
+    auto host = MakeHost(state, Picture::MostlyBlack);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
+    const ProcessCpu cpu;
+    for (auto _ : state) {
+        form.BlurFrame();
+        benchmark::ClobberMemory();
+    }
+    cpu.Report(state);
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// The pooled blur's pipeline on exactly range(2) threads, whatever the frame's size would take:
+// how it scales.
+void BlurThreads(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    Frame& frame = host->Form().State.FrameBitmap;
+    const int threads = static_cast<int>(state.range(2));
+    WorkerPool pool(threads);
+    const ProcessCpu cpu;
+    for (auto _ : state) {
+        BlurInteriorPooledWith(BestKernelVariant(), pool, PassView(frame, 3), 3, threads);
+        benchmark::ClobberMemory();
+    }
+    cpu.Report(state);
+    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 
 // The same blur written the obvious way, one pixel call per neighbour: the baseline.
@@ -157,10 +233,12 @@ void FadePool(benchmark::State& state)
     auto host = MakeHost(state);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
+    const ProcessCpu cpu;
     for (auto _ : state) {
         form.Timer2Timer();
         benchmark::ClobberMemory();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
 }
 
@@ -201,12 +279,14 @@ void Present(benchmark::State& state)
     backing.fill(Qt::black);
     FramePresenter presenter;
     WorkerPool pool(DefaultThreads());
+    const ProcessCpu cpu;
     for (auto _ : state) {
         QPainter painter(&backing);
         presenter.Paint(painter, frame, pool);
         painter.end();
         benchmark::ClobberMemory();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 
@@ -258,10 +338,31 @@ void TickAll(benchmark::State& state)
     form.Workers.SetThreadCount(DefaultThreads());
     for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host->Click(item);
     WindowImagesInTurns window(*host, form.Workers);
+    const ProcessCpu cpu;
     for (auto _ : state) {
         form.Timer1Timer();
         benchmark::ClobberMemory();
     }
+    cpu.Report(state);
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+// The same on the mostly black picture the window shows with the fade on.
+void TickAllMostlyBlack(benchmark::State& state)
+{
+    auto host = MakeHost(state, Picture::MostlyBlack);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(DefaultThreads());
+    host->Click("N80fps1");
+    WindowImagesInTurns window(*host, form.Workers);
+    const ProcessCpu cpu;
+    int ticks = 0;
+    for (auto _ : state) {
+        form.Timer1Timer();
+        if (++ticks % 8 == 0) form.Timer2Timer();  // the fade's share, so that the picture stays as it is
+        benchmark::ClobberMemory();
+    }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
 }
 
@@ -281,10 +382,12 @@ void TickAllBackingStore(benchmark::State& state)
         QPainter painter(&backing);
         presenter.Paint(painter, shown, form.Workers);
     });
+    const ProcessCpu cpu;
     for (auto _ : state) {
         form.Timer1Timer();
         benchmark::ClobberMemory();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 #endif
@@ -301,9 +404,18 @@ void SizesUpTo8K(benchmark::internal::Benchmark* b)
     b->Args({7680, 4320});
 }
 
+// 4K and 8K on 1, 2, 4 and 8 threads.
+void BigSizesOnThreads(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 2, 4, 8}) b->Args({3840, 2160, threads})->Args({7680, 4320, threads});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(Memcpy)->Name("Memcpy")->Apply(SizesUpTo8K);
 BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
 BENCHMARK(BlurPool)->Name("BlurPool")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(BlurPoolMostlyBlack)->Name("BlurPoolMostlyBlack")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(BlurThreads)->Name("BlurThreads")->Apply(BigSizesOnThreads)->UseRealTime();
 BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
 BENCHMARK(FadePool)->Name("FadePool")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
@@ -311,6 +423,7 @@ BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT
 BENCHMARK(Present)->Name("Present")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(TickAll)->Name("TickAll")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(TickAllMostlyBlack)->Name("TickAllMostlyBlack")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(TickAllBackingStore)->Name("TickAllBackingStore")->Apply(SizesUpTo8K)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
