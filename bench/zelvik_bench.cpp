@@ -136,15 +136,15 @@ void Blur(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
 }
 
-// The blur as the app runs it: the form's pool at the size the app gives it.
-void BlurPool(benchmark::State& state)
+// A pass as the app runs it: the form's pool at the size the app gives it, on a picture.
+void RunPooled(benchmark::State& state, Picture picture, void (*pass)(TForm1&))
 {
-    auto host = MakeHost(state);
+    auto host = MakeHost(state, picture);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
     const ProcessCpu cpu;
     for (auto _ : state) {
-        form.BlurFrame();
+        pass(form);
         benchmark::ClobberMemory();
     }
     cpu.Report(state);
@@ -152,19 +152,15 @@ void BlurPool(benchmark::State& state)
     state.counters["threads"] = form.Workers.ThreadCount();
 }
 
+void BlurPool(benchmark::State& state)
+{
+    RunPooled(state, Picture::Busy, [](TForm1& form) { form.BlurFrame(); });
+}
+
 // The same on the mostly black picture the window shows with the fade on.
 void BlurPoolMostlyBlack(benchmark::State& state)
 {
-    auto host = MakeHost(state, Picture::MostlyBlack);
-    TForm1& form = host->Form();
-    form.Workers.SetThreadCount(DefaultThreads());
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        form.BlurFrame();
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    RunPooled(state, Picture::MostlyBlack, [](TForm1& form) { form.BlurFrame(); });
 }
 
 // The pooled blur's pipeline on exactly range(2) threads, whatever the frame's size would take:
@@ -230,16 +226,7 @@ void Fade(benchmark::State& state)
 
 void FadePool(benchmark::State& state)
 {
-    auto host = MakeHost(state);
-    TForm1& form = host->Form();
-    form.Workers.SetThreadCount(DefaultThreads());
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        form.Timer2Timer();
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    RunPooled(state, Picture::Busy, [](TForm1& form) { form.Timer2Timer(); });
 }
 
 // One whole frame step with the start settings (mirror on, 11 points); the virtual host's present only counts.
@@ -331,39 +318,35 @@ private:
 // One whole frame step as the app runs it at the top rate with every whole-frame effect: blur,
 // wet "&high", "&Crazy" motion and the frame's rows into the window's 32-bit image as on X11, on
 // the form's pool.
-void TickAll(benchmark::State& state)
+void RunTickAll(benchmark::State& state, Picture picture)
 {
-    auto host = MakeHost(state);
+    auto host = MakeHost(state, picture);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
-    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host->Click(item);
+    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"})
+        if (!host->Form().PopupMenu1.Find(item)->Checked) host->Click(item);
     WindowImagesInTurns window(*host, form.Workers);
     const ProcessCpu cpu;
+    int ticks = 0;
     for (auto _ : state) {
         form.Timer1Timer();
+        // The fastest fade's share, so that a mostly black picture stays as it is.
+        if (picture == Picture::MostlyBlack && ++ticks % 8 == 0) form.Timer2Timer();
         benchmark::ClobberMemory();
     }
     cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
 }
 
+void TickAll(benchmark::State& state)
+{
+    RunTickAll(state, Picture::Busy);
+}
+
 // The same on the mostly black picture the window shows with the fade on.
 void TickAllMostlyBlack(benchmark::State& state)
 {
-    auto host = MakeHost(state, Picture::MostlyBlack);
-    TForm1& form = host->Form();
-    form.Workers.SetThreadCount(DefaultThreads());
-    host->Click("N80fps1");
-    WindowImagesInTurns window(*host, form.Workers);
-    const ProcessCpu cpu;
-    int ticks = 0;
-    for (auto _ : state) {
-        form.Timer1Timer();
-        if (++ticks % 8 == 0) form.Timer2Timer();  // the fade's share, so that the picture stays as it is
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    RunTickAll(state, Picture::MostlyBlack);
 }
 
 // The same with Qt's backing store, where the X server has no MIT-SHM: the frame converted into
