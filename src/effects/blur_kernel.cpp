@@ -133,8 +133,19 @@ namespace {
 
 // Below this many bytes a frame's pass is over before the workers would have woken up.
 constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
-// The frame bytes that repay one more thread of the blur's pipeline (WorkerPool::ThreadsWorth).
-constexpr std::ptrdiff_t kBlurBytesPerThread = 16 * 1024 * 1024;
+// The frame bytes that repay one more thread of the blur's pipeline (WorkerPool::ThreadsWorth):
+// two threads for a busy 3840x2160 picture, eight for a 7680x4320 one.
+constexpr std::ptrdiff_t kBlurBytesPerThread = 12 * 1024 * 1024;
+
+// The bytes of the rows a pass will work on: those not known black (all of them when nothing is
+// known), which is what its threads are worth.
+std::ptrdiff_t WorkBytes(FrameView frame, const std::uint8_t* knownBlack)
+{
+    if (knownBlack == nullptr) return frame.stride * frame.height;
+    std::ptrdiff_t rows = 0;
+    for (int y = 0; y < frame.height; ++y) rows += knownBlack[y] == 0;
+    return frame.stride * rows;
+}
 
 // The blur done on the calling thread, its rows then handed on all at once; it knows nothing of
 // the rows it leaves black.
@@ -208,7 +219,8 @@ void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const Finish
                         const BlackRows* black)
 {
     const std::ptrdiff_t bytes = frame.stride * frame.height;
-    const int threads = std::min(pool.ThreadCount(), WorkerPool::ThreadsWorth(bytes, kBlurBytesPerThread));
+    const std::ptrdiff_t work = WorkBytes(frame, black != nullptr ? black->before : nullptr);
+    const int threads = std::min(pool.ThreadCount(), WorkerPool::ThreadsWorth(work, kBlurBytesPerThread));
     // Rows go on band by band, on one thread too, while they are in the cache, and bands that stay
     // black are left alone; a small frame's rows stay in the cache anyway.
     if (bytes < kPooledBlurMinBytes || (threads == 1 && finished == nullptr && black == nullptr)) {
@@ -220,8 +232,9 @@ void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const Finish
 
 void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp, const std::uint8_t* knownBlack)
 {
-    HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), WorkerPool::kPooledRowBytes,
-                   WorkerPool::kRowBlockBytes, WorkerPool::kRowBytesPerThread, knownBlack);
+    const int threads = WorkerPool::ThreadsWorth(WorkBytes(frame, knownBlack), WorkerPool::kRowBytesPerThread);
+    HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, std::min(pool.ThreadCount(), threads),
+                   WorkerPool::kPooledRowBytes, WorkerPool::kRowBlockBytes, WorkerPool::kRowBytesPerThread, knownBlack);
 }
 
 void HalveBytes(FrameView frame, int bpp)
