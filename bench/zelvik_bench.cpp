@@ -18,7 +18,6 @@
 #include "app/frame.h"
 #include "app/worker_pool.h"
 #include "effects/blur_kernel.h"
-#include "effects/pass_view.h"
 #include "headless/virtual_host.h"
 
 #ifdef ZELVIK_BENCH_QT
@@ -104,15 +103,16 @@ int DefaultThreads()
     return DefaultPoolThreads("zelvik-bench");
 }
 
-// The process's CPU time over a benchmark's loop, every thread's, per iteration in milliseconds
-// ("cpu_ms"): what a pooled pass costs the machine, beside the wall time it takes.
-class ProcessCpu {
+// The process's CPU time, every thread's, beside a benchmark's wall time: what a pooled pass costs
+// the machine. Reported per iteration in milliseconds ("cpu_ms").
+class CpuMeter {
 public:
-    ProcessCpu() : start_(Seconds()) {}
+    void Start() { start_ = Seconds(); }
+    void Stop() { total_ += Seconds() - start_; }
     void Report(benchmark::State& state) const
     {
         const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        state.counters["cpu_ms"] = (Seconds() - start_) * 1e3 / iterations;
+        state.counters["cpu_ms"] = total_ * 1e3 / iterations;
     }
 
 private:
@@ -122,45 +122,52 @@ private:
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
-    double start_;
+    double start_ = 0.0;
+    double total_ = 0.0;
 };
+
+// Times step() over and over on the frame's busy picture: the picture is put back before every
+// step, out of the timing (the blur and the fade would soon turn it black, which the passes
+// leave alone, and a benchmark of a black picture times almost nothing), through raw access, so
+// that no row is known black.
+template <class Step>
+void TimeOnBusyPicture(benchmark::State& state, Frame& frame, Step step)
+{
+    const std::vector<std::uint8_t> picture(frame.Bytes(), frame.Bytes() + FrameBytes(frame));
+    CpuMeter cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(frame.View().bytes, picture.data(), picture.size());
+        state.ResumeTiming();
+        cpu.Start();
+        step();
+        benchmark::ClobberMemory();
+        cpu.Stop();
+    }
+    cpu.Report(state);
+    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+}
 
 void Blur(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
-    for (auto _ : state) {
-        form.BlurFrame();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.BlurFrame(); });
 }
 
-// A pass as the app runs it: the form's pool at the size the app gives it, on a picture.
-void RunPooled(benchmark::State& state, Picture picture, void (*pass)(TForm1&))
+// A pass as the app runs it: the form's pool at the size the app gives it.
+void RunPooled(benchmark::State& state, void (*pass)(TForm1&))
 {
-    auto host = MakeHost(state, picture);
+    auto host = MakeHost(state);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        pass(form);
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { pass(form); });
     state.counters["threads"] = form.Workers.ThreadCount();
 }
 
 void BlurPool(benchmark::State& state)
 {
-    RunPooled(state, Picture::Busy, [](TForm1& form) { form.BlurFrame(); });
-}
-
-// The same on the mostly black picture the window shows with the fade on.
-void BlurPoolMostlyBlack(benchmark::State& state)
-{
-    RunPooled(state, Picture::MostlyBlack, [](TForm1& form) { form.BlurFrame(); });
+    RunPooled(state, [](TForm1& form) { form.BlurFrame(); });
 }
 
 // The pooled blur's pipeline on exactly range(2) threads, whatever the frame's size would take:
@@ -171,13 +178,8 @@ void BlurThreads(benchmark::State& state)
     Frame& frame = host->Form().State.FrameBitmap;
     const int threads = static_cast<int>(state.range(2));
     WorkerPool pool(threads);
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        BlurInteriorPooledWith(BestKernelVariant(), pool, PassView(frame, 3), 3, threads);
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+    TimeOnBusyPicture(state, frame,
+                      [&] { BlurInteriorPooledWith(BestKernelVariant(), pool, frame.View(), 3, threads); });
 }
 
 // The same blur written the obvious way, one pixel call per neighbour: the baseline.
@@ -217,16 +219,12 @@ void Fade(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
-    for (auto _ : state) {
-        form.Timer2Timer();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer2Timer(); });
 }
 
 void FadePool(benchmark::State& state)
 {
-    RunPooled(state, Picture::Busy, [](TForm1& form) { form.Timer2Timer(); });
+    RunPooled(state, [](TForm1& form) { form.Timer2Timer(); });
 }
 
 // One whole frame step with the start settings (mirror on, 11 points); the virtual host's present only counts.
@@ -249,10 +247,7 @@ void FrameStepBlurWet(benchmark::State& state)
     form.State.WetOn = true;
     form.State.DripRepeat = 10;
     form.State.DripLength = 9;
-    for (auto _ : state) {
-        form.Timer1Timer();
-        benchmark::ClobberMemory();
-    }
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
 }
 
 #ifdef ZELVIK_BENCH_QT
@@ -266,12 +261,14 @@ void Present(benchmark::State& state)
     backing.fill(Qt::black);
     FramePresenter presenter;
     WorkerPool pool(DefaultThreads());
-    const ProcessCpu cpu;
+    CpuMeter cpu;
     for (auto _ : state) {
+        cpu.Start();
         QPainter painter(&backing);
         presenter.Paint(painter, frame, pool);
         painter.end();
         benchmark::ClobberMemory();
+        cpu.Stop();
     }
     cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
@@ -326,13 +323,19 @@ void RunTickAll(benchmark::State& state, Picture picture)
     for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"})
         if (!host->Form().PopupMenu1.Find(item)->Checked) host->Click(item);
     WindowImagesInTurns window(*host, form.Workers);
-    const ProcessCpu cpu;
+    if (picture == Picture::Busy) {
+        TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
+        return;
+    }
+    // The mostly black picture goes on as in the window, the fastest fade's share with it.
+    CpuMeter cpu;
     int ticks = 0;
     for (auto _ : state) {
+        cpu.Start();
         form.Timer1Timer();
-        // The fastest fade's share, so that a mostly black picture stays as it is.
-        if (picture == Picture::MostlyBlack && ++ticks % 8 == 0) form.Timer2Timer();
+        if (++ticks % 8 == 0) form.Timer2Timer();
         benchmark::ClobberMemory();
+        cpu.Stop();
     }
     cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
@@ -365,13 +368,7 @@ void TickAllBackingStore(benchmark::State& state)
         QPainter painter(&backing);
         presenter.Paint(painter, shown, form.Workers);
     });
-    const ProcessCpu cpu;
-    for (auto _ : state) {
-        form.Timer1Timer();
-        benchmark::ClobberMemory();
-    }
-    cpu.Report(state);
-    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
 }
 #endif
 
@@ -397,7 +394,6 @@ void BigSizesOnThreads(benchmark::internal::Benchmark* b)
 BENCHMARK(Memcpy)->Name("Memcpy")->Apply(SizesUpTo8K);
 BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
 BENCHMARK(BlurPool)->Name("BlurPool")->Apply(SizesUpTo8K)->UseRealTime();
-BENCHMARK(BlurPoolMostlyBlack)->Name("BlurPoolMostlyBlack")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(BlurThreads)->Name("BlurThreads")->Apply(BigSizesOnThreads)->UseRealTime();
 BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
 BENCHMARK(FadePool)->Name("FadePool")->Apply(SizesUpTo8K)->UseRealTime();
