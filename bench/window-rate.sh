@@ -8,10 +8,17 @@
 #
 #   bench/window-rate.sh BUILD_DIR [WxH ...]        (default 3840x2160 7680x4320)
 #
+# A cross build for Windows (BUILD_DIR/zelvik.exe, as scripts/build-windows.sh makes build/windows)
+# runs zelvik.exe under Wine in a throwaway prefix; its window's frame is a few pixels smaller than the screen (8 x 27 under Wine),
+# so a screen of 1928x1107 gives a 1920x1080 frame.
+#
 # ZELVIK_THREADS passes through to the app; WINDOW_RATE_CPUS=0,1 runs the X server, the window
 # manager and the app on those cores only (taskset); WINDOW_RATE_SECONDS sets the reading time;
 # WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot; WINDOW_RATE_SCENARIO=start leaves
-# the window as it starts instead (160x160, 20 fps, no effect).
+# the window as it starts instead (160x160, 20 fps, no effect); WINDOW_RATE_ARGS gives the app more
+# options (such as --journal FILE, whose bytes over the reading time are then reported too);
+# WINDOW_RATE_KEYS are more keys for the app after the effects' (such as F3 shift+F2 for sharp colour
+# and a wipe every 10 s).
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [WxH ...]}
 shift
@@ -33,11 +40,21 @@ one_screen() {
             # Every program the run starts inherits the affinity.
             taskset -pc "$WINDOW_RATE_CPUS" "$BASHPID" >/dev/null
         fi
-        # shellcheck source=../tests/e2e/lib.sh
-        source "$here/../tests/e2e/lib.sh" "$build"
-        start_x
+        local app
+        if [[ -f "$build/zelvik.exe" ]]; then
+            # shellcheck source=../tests/win32/lib.sh
+            source "$here/../tests/win32/lib.sh" "$build" "$build/zelvik.exe"
+            start_wine
+            app=(wine "$WIN_EXE")
+        else
+            # shellcheck source=../tests/e2e/lib.sh
+            source "$here/../tests/e2e/lib.sh" "$build"
+            start_x
+            app=("$E2E_APP")
+        fi
         xvfb_pid=${E2E_PIDS[0]}
-        "$E2E_APP" --stats >/dev/null 2>"$E2E_TMP/app.log" &
+        # shellcheck disable=SC2086  # (the options are words)
+        "${app[@]}" --stats ${WINDOW_RATE_ARGS:-} >/dev/null 2>"$E2E_TMP/app.log" &
         APP_PID=$!
         E2E_PIDS+=("$APP_PID")
         WIN=$(timeout 60 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"
@@ -54,6 +71,8 @@ one_screen() {
             sleep 1
             xdotool windowactivate --sync "$WIN"
             xdotool key F6 shift+3 8 ctrl+5
+            # shellcheck disable=SC2086  # (the keys are words)
+            [[ -n ${WINDOW_RATE_KEYS:-} ]] && xdotool key ${WINDOW_RATE_KEYS}
             # "&80 fps (!)" has no shortcut: right click, R(efresh rate), 8(0 fps).
             xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 3
             sleep 1
@@ -71,19 +90,23 @@ one_screen() {
         ticks=$(getconf CLK_TCK)
         load=$(cut -d' ' -f1-3 /proc/loadavg)
         cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+        journal_size() { local f; f=$(sed -n 's/.*--journal \([^ ]*\).*/\1/p' <<<" ${WINDOW_RATE_ARGS:-} "); [[ -n $f ]] && stat -c %s "$f" || echo 0; }
         stats_from=$(wc -l <"$E2E_TMP/app.log")
         xstat_before=$(cpu_of "$xvfb_pid")
         app_before=$(cpu_of "$APP_PID")
+        journal_before=$(journal_size)
         sleep "$seconds"
         xstat_after=$(cpu_of "$xvfb_pid")
         app_after=$(cpu_of "$APP_PID")
+        journal_after=$(journal_size)
         kill -0 "$APP_PID" 2>/dev/null || fail "the app ended"
         tail -n +"$((stats_from + 1))" "$E2E_TMP/app.log" | grep '^zelvik: ' | head -n "$seconds" >"$E2E_TMP/stats"
         python3 - "$screen" "$E2E_TMP/stats" "$((xstat_after - xstat_before))" "$((app_after - app_before))" \
             "$((seconds * ticks))" "$load" "${ZELVIK_THREADS:-}" \
-            "${WINDOW_RATE_CPUS:-}" "$(nproc)" "$scenario" <<'PY'
+            "${WINDOW_RATE_CPUS:-}" "$(nproc)" "$scenario" "${WINDOW_RATE_ARGS:-}" \
+            "$(((journal_after - journal_before) * 60 / seconds))" <<'PY'
 import json, re, statistics, sys
-screen, path, xticks, appticks, wallticks, load, threads, cpus, nproc, scenario = sys.argv[1:]
+screen, path, xticks, appticks, wallticks, load, threads, cpus, nproc, scenario, args, journal = sys.argv[1:]
 share = lambda ticks: round(100 * int(ticks) / int(wallticks), 1)  # of one core, from /proc's clock ticks
 rows = []
 for line in open(path):
@@ -98,6 +121,7 @@ print(json.dumps({
     "ticks_per_second": med(0), "tick_p50_ms": med(1), "tick_p99_ms": med(2), "app_cpu_percent": med(3),
     "app_cpu_percent_measured": share(appticks), "x_server_cpu_percent": share(xticks),
     "zelvik_threads": threads or "default", "cpus": cpus or "all (%s)" % nproc, "load_before": load,
+    "app_args": args, **({"journal_bytes_per_minute": int(journal)} if "--journal" in args else {}),
 }))
 PY
     )

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/frame_checksum.h"
 #include "app/worker_pool.h"
 #include "effects/blur_kernel.h"
 #include "headless/virtual_host.h"
@@ -372,6 +373,39 @@ void TickAllBackingStore(benchmark::State& state)
 }
 #endif
 
+// The journal's check: the frame's checksum on one thread, and on the pool the app starts.
+void Checksum(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    TForm1& form = host->Form();
+    form.Workers.SetThreadCount(state.range(2) != 0 ? DefaultThreads() : 1);
+    std::vector<std::uint64_t> rowHashes;
+    for (auto _ : state) benchmark::DoNotOptimize(FrameChecksum(form.State.FrameBitmap, form.Workers, rowHashes));
+    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    state.counters["threads"] = form.Workers.ThreadCount();
+}
+
+// A frame step with blur, wet paint and crazy motion through the session, with (1) and without
+// (0) a journal in memory: what the journal costs a tick, its checks included.
+void SessionTick(benchmark::State& state)
+{
+    VirtualHostOptions options;
+    options.clientWidth = static_cast<int>(state.range(0));
+    options.clientHeight = static_cast<int>(state.range(1));
+    options.threads = DefaultThreads();
+    VirtualHost host(options);
+    if (state.range(2) != 0) host.Session().OpenJournal(std::make_unique<JournalMemory>(), "bench", "bench");
+    host.Start(43210);
+    PaintPicture(host.Form());
+    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host.Click(item);
+    std::uint64_t now = 0;
+    for (auto _ : state) {
+        host.Session().Tick(TimerId::Timer1, now += 12);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FrameBytes(host.Form().State.FrameBitmap));
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
@@ -406,6 +440,9 @@ BENCHMARK(TickAllMostlyBlack)->Name("TickAllMostlyBlack")->Apply(SizesUpTo8K)->U
 BENCHMARK(TickAllBackingStore)->Name("TickAllBackingStore")->Apply(SizesUpTo8K)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);
+BENCHMARK(Checksum)->Name("Checksum")->ArgsProduct({{3840}, {2160}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SessionTick)->Name("SessionTick")->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace zelvik

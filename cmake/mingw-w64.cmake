@@ -17,8 +17,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Tests and tools built here run under Wine.
+# GCC cannot keep the stack 32-byte aligned on 64-bit Windows (GCC bug 54412), so an aligned AVX
+# spill there may fault: the assembler makes every vector move an unaligned one, which is as fast
+# on aligned data.
+set(CMAKE_C_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
+# Tests and tools built here run under Wine, through tests/windows/wine.sh: in the prefix that the
+# CTest fixture made (ZELVIK_WINE_PREFIX), else in a throwaway one of their own.
 find_program(ZELVIK_WINE wine)
 if(ZELVIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZELVIK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine.sh)
 endif()

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Draws Zelvik's icon (a four-fold mirrored pen trail on black) as 16-colour PNGs, 32x32 and 16x16.
+"""Draws Zelvik's icon (a four-fold mirrored pen trail on black) as 16-colour PNGs, 32x32 and 16x16,
+and puts it together as the Windows icon file.
 
 Usage: make_icons.py OUTPUT_DIR   (writes zelvik-32.png and zelvik-16.png; ImageMagick encodes them)
+       make_icons.py --ico OUTPUT.ico PNG...   (the 16 and 32 pixel images as 16-colour bitmaps, then
+                                                each PNG, of its own size up to 256, as it is)
 """
 import math
+import struct
 import subprocess
 import sys
 
@@ -57,9 +61,50 @@ def png(pixels):
                            "PNG8:-"], input=ppm, check=True, capture_output=True).stdout
 
 
+def bmp_entry(pixels):
+    """An icon image in the classic form: a 4-bit bitmap of the palette, bottom row first, then the
+    AND mask (all opaque). The header's height counts both halves."""
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 4, 0, 0, 0, 0, 16, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
+    row_bytes = (size // 2 + 3) // 4 * 4
+    colours = b""
+    for row in reversed(pixels):
+        packed = bytes((row[x] << 4) | row[x + 1] for x in range(0, size, 2))
+        colours += packed + b"\0" * (row_bytes - len(packed))
+    mask = b"\0" * (((size + 31) // 32 * 4) * size)
+    return header + palette + colours + mask
+
+
+def png_size(data):
+    width, height = struct.unpack(">II", data[16:24])
+    return width, height
+
+
+def ico(entries):
+    """The .ico file of (width, height, colour count, bits a pixel, image bytes) entries."""
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for width, height, colours, bits, data in entries:
+        # A side of 256 is written as 0.
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, colours, 0, 1, bits, len(data), offset)
+        offset += len(data)
+    return out + b"".join(entry[4] for entry in entries)
+
+
 def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "--ico":
+        entries = [(size, size, 16, 4, bmp_entry(draw(size))) for size in (16, 32)]
+        for name in sys.argv[3:]:
+            with open(name, "rb") as png_file:
+                data = png_file.read()
+            width, height = png_size(data)
+            entries.append((width, height, 0, 32, data))
+        with open(sys.argv[2], "wb") as out:
+            out.write(ico(entries))
+        return
     if len(sys.argv) != 2:
-        sys.exit("usage: make_icons.py OUTPUT_DIR")
+        sys.exit("usage: make_icons.py OUTPUT_DIR | make_icons.py --ico OUTPUT.ico PNG...")
     for size in (32, 16):
         with open(f"{sys.argv[1]}/zelvik-{size}.png", "wb") as out:
             out.write(png(draw(size)))

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds Zelvik with its tests and runs the whole suite with CTest:
 # unit and scenario tests, Qt-layer tests (offscreen), end-to-end tests under Xvfb and the web host
-# (its node player against the native one, the page in Debian's chromium); then the
-# core with its unit, scenario and fuzz tests once more under the sanitizers, the unit and scenario
-# tests under ThreadSanitizer, a build without the library-backed encoders, and libFuzzer over
-# zelvik-render's input (clang).
+# (its node player against the native one, the page in Debian's chromium); the Windows programs,
+# cross-built, with their tests under Wine (the unit and scenario tests, zelvik-render.exe against
+# the native player); then the core with its unit, scenario and fuzz tests once more under the
+# sanitizers, the unit and scenario tests under ThreadSanitizer, a build without the library-backed
+# encoders, and libFuzzer over zelvik-render's input (clang).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -18,6 +19,11 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The Windows programs, cross-built, and their tests under Wine; zelvik-render.exe is compared with
+# the native zelvik-render just built.
+bash "$root/scripts/build-windows.sh" -DZELVIK_NATIVE_RENDER="$build/src/zelvik-render"
+ctest --test-dir "$root/build/windows" --output-on-failure -j "$jobs" -L windows
 
 # Once more under AddressSanitizer and UndefinedBehaviorSanitizer, without Qt: the core, the virtual
 # host, the unit and scenario tests and a bounded run of the scenario fuzzer.

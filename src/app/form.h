@@ -72,6 +72,7 @@ public:
     int ClientHeight() const { return host_.ClientHeight(); }
     FormTimer& TimerById(TimerId id);
     std::array<FormTimer*, kTimerCount> Timers() { return {&Timer1, &Timer2, &Timer3, &Timer4}; }  // Timer1 first
+    std::array<const FormTimer*, kTimerCount> Timers() const { return {&Timer1, &Timer2, &Timer3, &Timer4}; }
     void TimerTick(TimerId id);  // dispatches to Timer1Timer..Timer4Timer
 
     // --- the frame step (engine/frame_step.cpp)
@@ -98,6 +99,10 @@ public:
     // A key press from the host: menu shortcuts first (a match runs the command and consumes the
     // key), otherwise FormKeyDown. Returns true when a shortcut consumed it.
     bool KeyPress(std::uint16_t key, ShiftState shift);
+    // Whether a key press that reached FormKeyDown then opens the popup menu, as the window system
+    // does for the keyboard: the context-menu key and Shift+F10. The host opens it at the client's
+    // top-left corner.
+    static bool OpensPopupMenu(std::uint16_t key, ShiftState shift);
     void FormKeyDown(std::uint16_t& key, ShiftState shift);
     void FormMouseDown(MouseButton button, ShiftState shift, int x, int y);
     void FormMouseMove(ShiftState shift, int x, int y);

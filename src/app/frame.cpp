@@ -38,7 +38,10 @@ void Frame::SetSize(int width, int height)
     const std::uint64_t bytes = BytesFor(width, height);
     // Whole-frame passes count a row's bytes in int, at up to 4 bytes a pixel.
     const bool rowTooWide = width > std::numeric_limits<int>::max() / 4;
-    if (rowTooWide || bytes > byteLimit_ || bytes > bytes_.max_size()) throw FrameTooLarge(width, height, bytes);
+    const bool beyondSurface = width > longestSide_ || height > longestSide_ ||
+                               static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > mostPixels_;
+    if (rowTooWide || beyondSurface || bytes > byteLimit_ || bytes > bytes_.max_size())
+        throw FrameTooLarge(width, height, bytes);
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
     const auto total = static_cast<std::size_t>(bytes);
     const auto rows = static_cast<std::size_t>(height);

@@ -85,6 +85,13 @@ public:
     // to make a size unallocatable.
     void SetByteLimit(std::uint64_t bytes) { byteLimit_ = bytes; }
     std::uint64_t ByteLimit() const { return byteLimit_; }
+    // The longest side and the most pixels SetSize may allocate, for a host whose window shows the
+    // frame through a surface with bounds of its own (a browser's canvas); by default none.
+    void SetSizeLimit(int longestSide, std::uint64_t mostPixels)
+    {
+        longestSide_ = longestSide;
+        mostPixels_ = mostPixels;
+    }
 
     Colour ReadPixel(int x, int y) const;              // kInvalidColour outside the frame
     void WritePixel(int x, int y, Colour colour);      // ignored outside; a set top bit writes black
@@ -132,6 +139,8 @@ private:
     std::vector<std::uint8_t> black_;      // one a row: 1 known black
     std::vector<std::uint8_t> blackNext_;  // what a pass leaves known
     std::uint64_t byteLimit_ = kNoByteLimit;
+    int longestSide_ = std::numeric_limits<int>::max();
+    std::uint64_t mostPixels_ = std::numeric_limits<std::uint64_t>::max();
     Colour penColour_ = 0;
     int penX_ = 0;
     int penY_ = 0;

@@ -29,6 +29,12 @@ struct ScreenSize {
     int height = 0;
 };
 
+// A message box the form asked for, as hosts without a screen keep it.
+struct RecordedMessage {
+    std::string caption;
+    std::string text;
+};
+
 // Where a host takes rows of the frame that the next PresentFrame will show as they are now, so
 // that it can convert them for its window while a whole-frame pass still has them in the cache.
 class FrameRowSink {

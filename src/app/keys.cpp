@@ -100,6 +100,12 @@ bool TForm1::KeyPress(std::uint16_t key, ShiftState shift)
     return false;
 }
 
+bool TForm1::OpensPopupMenu(std::uint16_t key, ShiftState shift)
+{
+    const ShiftState keys = shift & (ssShift | ssCtrl | ssAlt);
+    return key == vk::Apps || (key == vk::F10 && keys == ssShift);
+}
+
 // Escape closes the window and the handler still goes on; the shift state must equal one of the
 // three sets exactly, so Alt or Shift+Ctrl leave only the caption changed.
 void TForm1::FormKeyDown(std::uint16_t& key, ShiftState shift)

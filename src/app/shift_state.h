@@ -22,7 +22,8 @@ enum class MouseButton { Left, Right, Middle };
 namespace vk {
 constexpr std::uint16_t Shift = 16, Control = 17, Menu = 18, Escape = 27;
 constexpr std::uint16_t End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr std::uint16_t F1 = 112;  // F1..F24 are 112..135
+constexpr std::uint16_t Apps = 93;  // the context-menu key
+constexpr std::uint16_t F1 = 112, F10 = 121;  // F1..F24 are 112..135
 constexpr std::uint16_t OemPlus = 187, OemMinus = 189, Oem3 = 192;
 }  // namespace vk
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
@@ -38,7 +40,12 @@ public:
     {
         PaddedSlot& slot = slots_[Index(band)];
         slot.value.store(Value(band, reached), std::memory_order_seq_cst);
-        if (slot.sleepers.load(std::memory_order_seq_cst) > 0) slot.value.notify_all();
+        if (slot.sleepers.load(std::memory_order_seq_cst) > 0) {
+            // Under the sleepers' lock: a sleeper looks at its slot and starts sleeping under it,
+            // so the wake-up cannot fall between the two.
+            const std::lock_guard<std::mutex> lock(sleeping_);
+            woken_.notify_all();
+        }
     }
 
     // Returns once band `band` has reached `pixels` (or is complete). `seen` caches the last value
@@ -50,6 +57,13 @@ public:
         const std::uint64_t target = Value(band, pixels);
         if (seen >= target) return;
         PaddedSlot& slot = slots_[Index(band)];
+#if defined(__wasm__)
+        // WebAssembly's C++ library has no futex behind atomic waits: wait() polls with sleeps of
+        // up to 8 ms that no notify cuts short, and a browser's main thread, which takes part in
+        // the passes, may not block at all. A band only ever waits for a running one: it spins.
+        while ((seen = slot.value.load(std::memory_order_acquire)) < target) {
+        }
+#else
         for (int spins = 0; spins < kPauses; ++spins) {
             if ((seen = slot.value.load(std::memory_order_acquire)) >= target) return;
 #if defined(__x86_64__) || defined(__i386__)
@@ -58,14 +72,18 @@ public:
         }
         // Counted as a sleeper before the last look, so that a publish after that look wakes it.
         slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
-        while ((seen = slot.value.load(std::memory_order_seq_cst)) < target) slot.value.wait(seen, std::memory_order_acquire);
+        {
+            std::unique_lock<std::mutex> lock(sleeping_);
+            woken_.wait(lock, [&] { return (seen = slot.value.load(std::memory_order_seq_cst)) >= target; });
+        }
         slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
+#endif
     }
 
 private:
     struct alignas(64) PaddedSlot {
         std::atomic<std::uint64_t> value{0};
-        std::atomic<int> sleepers{0};  // threads blocked in wait() on value
+        std::atomic<int> sleepers{0};  // threads asleep until value reaches theirs
     };
 
     static std::uint64_t Value(int band, std::uint32_t reached)
@@ -75,6 +93,11 @@ private:
     static unsigned Index(int band) { return static_cast<unsigned>(band) % kSlots; }
 
     PaddedSlot slots_[kSlots];
+    // One place for every sleeper of the ring (they are rare). Not atomic::wait: libstdc++ 12
+    // without a futex (MinGW) looks at the value and then sleeps on a condition variable that
+    // notify signals without the lock, so a wake-up can be lost, and the pooled blur hung under Wine.
+    std::mutex sleeping_;
+    std::condition_variable woken_;
 };
 
 // One band's view of the ring: it waits for the band above (none for the first band) and

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "headless/file_system.h"
+
 namespace zelvik::render {
 
 // A file that cannot be written; the message names the path and the reason.
@@ -37,11 +39,9 @@ public:
     const std::string& TemporaryPath() const { return temp_; }
 
 private:
-    [[noreturn]] void Abandon(int error);
-
     std::string path_;
     std::string temp_;
-    int fd_ = -1;
+    files::Handle file_ = files::kNoFile;  // open until Commit or a failure
 };
 
 // Writes bytes to a fresh temporary file in path's folder and renames it over path, so a reader

@@ -19,8 +19,8 @@ std::string SecondsText(double seconds)
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::ostream& out, std::string label, std::uint64_t total)
-    : out_(out), label_(std::move(label)), total_(total), start_(Clock::now()), lastDraw_(start_)
+ProgressBar::ProgressBar(std::ostream& out, std::string label, std::uint64_t total, std::string unit)
+    : out_(out), label_(std::move(label)), total_(total), unit_(std::move(unit)), start_(Clock::now()), lastDraw_(start_)
 {
 }
 
@@ -30,7 +30,7 @@ ProgressBar::~ProgressBar()
 }
 
 std::string ProgressBar::Line(const std::string& label, std::uint64_t done, std::uint64_t total,
-                              Clock::duration elapsed, bool finished)
+                              Clock::duration elapsed, bool finished, const std::string& unit)
 {
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const std::uint64_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
@@ -38,7 +38,7 @@ std::string ProgressBar::Line(const std::string& label, std::uint64_t done, std:
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3d%%", total == 0 ? 100 : static_cast<int>(done * 100 / total));
     line += percent;
-    line += "  " + std::to_string(done) + "/" + std::to_string(total) + " frames  ";
+    line += "  " + std::to_string(done) + "/" + std::to_string(total) + " " + unit + "  ";
     if (finished) line += "done in " + SecondsText(seconds);
     else if (done == 0 || seconds < 0.2) line += "time left: ...";  // too early to tell
     else line += SecondsText(seconds / static_cast<double>(done) * static_cast<double>(total - done)) + " left";
@@ -51,13 +51,13 @@ void ProgressBar::Update(std::uint64_t done)
     if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(1000 / kRedrawsPerSecond)) return;
     lastDraw_ = now;
     drawn_ = true;
-    out_ << "\r" << Line(label_, done, total_, now - start_, false) << "\033[K" << std::flush;
+    out_ << "\r" << Line(label_, done, total_, now - start_, false, unit_) << "\033[K" << std::flush;
 }
 
 void ProgressBar::Finish()
 {
     finished_ = true;
-    out_ << "\r" << Line(label_, total_, total_, Clock::now() - start_, true) << "\033[K\n" << std::flush;
+    out_ << "\r" << Line(label_, total_, total_, Clock::now() - start_, true, unit_) << "\033[K\n" << std::flush;
 }
 
 }  // namespace zelvik::render

@@ -13,8 +13,9 @@ class ProgressBar {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The callers draw on a terminal only; label names the work ("record demo.gif").
-    ProgressBar(std::ostream& out, std::string label, std::uint64_t total);
+    // The callers draw on a terminal only; label names the work ("record demo.gif"), unit what
+    // is counted.
+    ProgressBar(std::ostream& out, std::string label, std::uint64_t total, std::string unit = "frames");
     ~ProgressBar();  // unfinished: clears the line, so a message that follows starts at its start
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -26,7 +27,7 @@ public:
 
     // The line for done of total after elapsed, without the carriage return; open for tests.
     static std::string Line(const std::string& label, std::uint64_t done, std::uint64_t total, Clock::duration elapsed,
-                            bool finished);
+                            bool finished, const std::string& unit = "frames");
 
     static constexpr int kRedrawsPerSecond = 10;
     static constexpr int kBarWidth = 30;
@@ -35,6 +36,7 @@ private:
     std::ostream& out_;
     std::string label_;
     std::uint64_t total_;
+    std::string unit_;
     Clock::time_point start_;
     Clock::time_point lastDraw_;
     bool drawn_ = false;

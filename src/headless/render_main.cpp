@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: MIT
 // render_main.cpp - zelvik-render: plays a scenario on the virtual host and writes pictures and state.
-#include <unistd.h>
-
-#include <csignal>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,20 +10,13 @@
 #include <vector>
 
 #include "app/worker_pool.h"
+#include "headless/render_process.h"
+#include "headless/replay.h"
 #include "headless/runner.h"
 #include "headless/script.h"
 #include "zelvik_version.h"
 
 namespace {
-
-// The signal that asked the run to stop; the runner looks at it between frames and virtual seconds,
-// so that the file under way is removed before the program ends.
-volatile std::sig_atomic_t stopSignal = 0;
-
-void RequestStop(int signal)
-{
-    stopSignal = signal;
-}
 
 // Milliseconds since midnight, universal time: what the form seeds its generator with.
 std::uint32_t ClockSeed()
@@ -43,7 +32,8 @@ std::uint32_t ClockSeed()
 int main(int argc, char** argv)
 {
     using namespace zelvik::render;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const StandardStreams streams;
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     try {
         Scenario scenario;
         try {
@@ -59,13 +49,14 @@ int main(int argc, char** argv)
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
         // The threads change how fast a picture comes, never a byte of it.
         scenario.options.threads = zelvik::DefaultPoolThreads("zelvik-render");
-        struct sigaction action {};
-        action.sa_handler = RequestStop;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-        RunScenario(scenario, std::cout, ::isatty(STDERR_FILENO) ? &std::cerr : nullptr, &stopSignal);
+        const std::atomic<int>& stop = StopOnSignals();
+        std::ostream* progress = streams.ErrorIsTerminal() ? &std::cerr : nullptr;
+        if (scenario.options.replayPath) return RunReplay(scenario, std::cout, std::cerr, progress, &stop);
+        RunScenario(scenario, std::cout, progress, &stop);
         return 0;
+    } catch (const UsageError& error) {  // a journal that cannot be read
+        std::cerr << "zelvik-render: " << error.what() << "\n";
+        return 2;
     } catch (const Interrupted& stop) {
         std::cerr << "zelvik-render: " << stop.what() << "\n";
         return 128 + stop.Signal();  // as the shell reports a program its signal ended

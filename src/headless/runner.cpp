@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "headless/animation_writer.h"
+#include "headless/file_system.h"
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
 #include "headless/progress_bar.h"
 #include "headless/scaled_frame.h"
 #include "headless/state_json.h"
+#include "zelvik_version.h"
 
 namespace zelvik::render {
 
@@ -69,7 +71,8 @@ const Frame& Runner::Picture()
 
 void Runner::StopIfAsked() const
 {
-    if (stop_ != nullptr && *stop_ != 0) throw Interrupted(*stop_);
+    if (stop_ == nullptr) return;
+    if (const int signal = stop_->load(); signal != 0) throw Interrupted(signal);
 }
 
 void Runner::Advance(std::uint64_t milliseconds)
@@ -98,10 +101,7 @@ void Runner::Record(const Step& step)
     const std::unique_ptr<AnimationWriter> writer =
         MakeAnimationWriter(step.format, file, first.Width(), first.Height(), static_cast<int>(fps));
     std::optional<ProgressBar> bar;
-    if (progress_ != nullptr) {
-        const std::size_t slash = step.text.rfind('/');
-        bar.emplace(*progress_, "record " + step.text.substr(slash == std::string::npos ? 0 : slash + 1), frames);
-    }
+    if (progress_ != nullptr) bar.emplace(*progress_, "record " + files::NameOf(step.text), frames);
     // Frame i is the picture at its time, after the ticks due then: what a dump would write.
     for (std::uint64_t i = 0; i < frames && !host.Closed(); ++i) {
         Advance(begin + startOf(i) - host.Now());
@@ -139,6 +139,7 @@ bool Runner::Run(const Step& step)
         host.AnswerColorDialog(MakeColour(AsInt(step.numbers[0]), AsInt(step.numbers[1]), AsInt(step.numbers[2])));
         break;
     case StepKind::Cancel: host.AnswerColorDialog(std::nullopt); break;
+    case StepKind::Hold: host.HoldNextBox(static_cast<std::uint64_t>(step.numbers[0])); break;
     case StepKind::Dump:
         CheckFormat(step);
         try {
@@ -166,7 +167,11 @@ bool Runner::Run(const Step& step)
 
 void Runner::WriteState(const std::string& path, std::ostream& out)
 {
-    const std::string json = StateJson(*host_);
+    render::WriteState(path, StateJson(*host_), out);
+}
+
+void WriteState(const std::string& path, const std::string& json, std::ostream& out)
+{
     if (path == "-") {
         out << json << std::flush;
         if (!out) throw RunError("--state: writing to standard output failed");
@@ -179,6 +184,21 @@ void Runner::WriteState(const std::string& path, std::ostream& out)
     }
 }
 
+void Runner::OpenJournal()
+{
+    host_->Session().OpenJournal(std::make_unique<JournalMemory>(), kVersion, "virtual");
+}
+
+void Runner::WriteJournal(const std::string& path)
+{
+    try {
+        const std::string text = host_->Session().JournalSnapshot(host_->Now());
+        WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    } catch (const OutputError& error) {
+        throw RunError(std::string("--journal: ") + error.what());
+    }
+}
+
 void CheckOutputs(const Scenario& scenario)
 {
     const std::optional<std::string>& state = scenario.options.statePath;
@@ -187,6 +207,13 @@ void CheckOutputs(const Scenario& scenario)
             CheckWritable(*state);
         } catch (const OutputError& error) {
             throw RunError(std::string("--state: ") + error.what());
+        }
+    }
+    if (const std::optional<std::string>& journal = scenario.options.journalPath) {
+        try {
+            CheckWritable(*journal);
+        } catch (const OutputError& error) {
+            throw RunError(std::string("--journal: ") + error.what());
         }
     }
     // Formats first: a file that can never be written is refused before any is looked at.
@@ -203,16 +230,18 @@ void CheckOutputs(const Scenario& scenario)
 }
 
 void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress,
-                 const volatile std::sig_atomic_t* stop)
+                 const std::atomic<int>* stop)
 {
     assert(scenario.options.seed && "the caller resolves the seed before the run");
     CheckOutputs(scenario);
     Runner runner(scenario.options);
     runner.SetProgressOutput(progress);
     runner.SetStopFlag(stop);
+    if (scenario.options.journalPath) runner.OpenJournal();
     runner.Start(*scenario.options.seed);
     for (const Step& step : scenario.steps)
         if (!runner.Run(step)) break;
+    if (scenario.options.journalPath) runner.WriteJournal(*scenario.options.journalPath);
     if (scenario.options.statePath) runner.WriteState(*scenario.options.statePath, stateOut);
 }
 

@@ -2,7 +2,7 @@
 // runner.h - plays a parsed scenario on a virtual host: the steps, the dumps and the state file.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -44,7 +44,7 @@ public:
 
     // A flag a signal handler sets to its signal's number: the run then ends with Interrupted at
     // the next frame of a record or second of virtual time. nullptr (the default): never.
-    void SetStopFlag(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
+    void SetStopFlag(const std::atomic<int>* flag) { stop_ = flag; }
 
     // The zelvik-render arguments that replay the run so far: sizes, seed, scale (unless 1) and
     // every step run, each a shell word. A PNG dump carries them in its "zelvik-render" text.
@@ -57,6 +57,11 @@ public:
     // Writes the state to path ("-" = out). Throws RunError.
     void WriteState(const std::string& path, std::ostream& out);
 
+    // Journals the run in memory from Start on; WriteJournal writes it to path as it stands (a
+    // saved record ends it unless the window closed). Throws RunError.
+    void OpenJournal();
+    void WriteJournal(const std::string& path);
+
 private:
     void Record(const Step& step);
     // host_->Wait(ms) a virtual second at a time, the stop flag looked at in between.
@@ -68,7 +73,7 @@ private:
     Options options_;
     std::unique_ptr<VirtualHost> host_;
     std::ostream* progress_ = nullptr;
-    const volatile std::sig_atomic_t* stop_ = nullptr;
+    const std::atomic<int>* stop_ = nullptr;
     std::string replay_;
     Frame scaled_;  // kept between the frames of a record: allocated once
 };
@@ -76,11 +81,14 @@ private:
 // Throws RunError for the first output path (a dump or --state) that could not be written now.
 void CheckOutputs(const Scenario& scenario);
 
+// Writes a state object to path ("-" = out). Throws RunError.
+void WriteState(const std::string& path, const std::string& json, std::ostream& out);
+
 // The whole scenario: check outputs, start with options.seed (which must be set), run the steps
 // until done or closed, then write --state. progress and stop: as SetProgressOutput and
 // SetStopFlag. Throws RunError.
 void RunScenario(const Scenario& scenario, std::ostream& stateOut, std::ostream* progress = nullptr,
-                 const volatile std::sig_atomic_t* stop = nullptr);
+                 const std::atomic<int>* stop = nullptr);
 
 // The keyword of the PNG text that holds the replay command.
 constexpr const char* kReplayKeyword = "zelvik-render";

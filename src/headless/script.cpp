@@ -2,8 +2,6 @@
 // script.cpp - parsing zelvik-render's options, steps and script files, with one clear message per fault.
 #include "headless/script.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include "app/ascii_case.h"
 #include "app/form.h"
 #include "app/key_names.h"
+#include "headless/file_system.h"
 #include "menu/item_path.h"
 
 namespace zelvik::render {
@@ -23,7 +22,8 @@ namespace zelvik::render {
 namespace {
 
 constexpr StepWord kSteps[] = {
-    {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick"},
+    {"wait", StepKind::Wait, "MS", "advance the virtual clock by MS milliseconds (0..86400000), firing every due tick;\n"
+                                   "with --replay, 'wait end' goes to the journal's end"},
     {"key", StepKind::Key, "COMBO", "one key press, menu shortcuts first: [Shift+][Ctrl+][Alt+]KEY, KEY one of A..Z,\n"
                                     "0..9, F1..F24, Esc, Tab, Enter, Space, BkSp, Ins, Del, PgUp, PgDn, Home, End,\n"
                                     "Left, Up, Right, Down, or #N (virtual-key code 0..255)"},
@@ -39,6 +39,8 @@ constexpr StepWord kSteps[] = {
     {"resize", StepKind::Resize, "W H", "the client area becomes W x H (0..32767; the same size changes nothing)"},
     {"color", StepKind::Color, "R G B", "the colour dialog, when next shown, is confirmed with this colour (0..255)"},
     {"cancel", StepKind::Cancel, "", "the colour dialog, when next shown, is cancelled"},
+    {"hold", StepKind::Hold, "MS", "the next message box or colour dialog stays open for MS milliseconds\n"
+                                   "(0..86400000): the ticks due meanwhile run while it is open"},
     {"dump", StepKind::Dump, "FILE", "write the frame as it is now: FILE ending in .ppm (binary PPM) or .png", true},
     {"record", StepKind::Record, "FILE SECONDS FPS",
      "advance the clock by SECONDS (0.001..3600, at most 3 decimals), writing FPS frames\n"
@@ -135,7 +137,7 @@ ImageFormat CheckOutputName(const std::string& path, OutputKind kind)
     if (path.find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
     std::size_t stem = 0;
     const ImageFormat format = FormatOfPath(path, kind, &stem);
-    if (format != ImageFormat::Unknown && (stem == 0 || path[stem - 1] == '/'))
+    if (format != ImageFormat::Unknown && (stem == 0 || files::IsSeparator(path[stem - 1])))
         throw UsageError(Quoted(path) + " names no file");
     return format;
 }
@@ -188,6 +190,10 @@ private:
     {
         switch (step.kind) {
         case StepKind::Wait:
+            step.numbers[0] = args[0] == "end" ? kWaitToEnd
+                                               : ParseNumber(args[0], 0, static_cast<std::int64_t>(kMaxWait), "MS");
+            return;
+        case StepKind::Hold:
             step.numbers[0] = ParseNumber(args[0], 0, static_cast<std::int64_t>(kMaxWait), "MS");
             return;
         case StepKind::Key:
@@ -258,14 +264,7 @@ private:
 std::vector<Word> ReadScript(const std::string& path)
 {
     const std::string label = "--script " + Quoted(path);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) throw UsageError(label + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw UsageError(label + ": is a directory");
-    if (!S_ISREG(info.st_mode)) throw UsageError(label + ": is not a regular file");
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes)
-        throw UsageError(label + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError(label + ": " + std::strerror(errno));
+    std::istringstream in(ReadInputFile(label, path, kMaxScriptBytes));
     std::vector<Word> words;
     std::string line;
     std::size_t lineNumber = 0;
@@ -283,11 +282,44 @@ std::vector<Word> ReadScript(const std::string& path)
             while (i < line.size() && blank(line[i])) ++i;
         }
     }
-    if (in.bad()) throw UsageError(label + ": read failed");
     return words;
 }
 
+// A replay takes its window, seed and input from the journal: the steps only look at it.
+void CheckReplayUse(const Scenario& scenario, const std::vector<std::string>& given)
+{
+    const Options& options = scenario.options;
+    if (!options.replayPath) {
+        if (options.allowTruncated) throw UsageError("--allow-truncated goes with --replay only");
+        for (const Step& step : scenario.steps)
+            if (step.kind == StepKind::Wait && step.numbers[0] == kWaitToEnd)
+                throw UsageError(StepLabel(step) + ": 'wait end' goes with --replay only");
+        return;
+    }
+    for (const char* option : {"--size", "--screen", "--seed", "--journal"})
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            throw UsageError(std::string(option) + ": not with --replay, which plays the journal's own window and input");
+    for (const Step& step : scenario.steps)
+        if (step.kind != StepKind::Wait && step.kind != StepKind::Dump && step.kind != StepKind::Record)
+            throw UsageError(StepLabel(step) + ": --replay plays the journal's own input; only wait, dump and record "
+                                               "steps go with it");
+}
+
 }  // namespace
+
+std::string ReadInputFile(const std::string& label, const std::string& path, std::uintmax_t maxBytes)
+{
+    const files::PathInfo info = files::Inspect(path);
+    if (!info.problem.empty()) throw UsageError(label + ": " + info.problem);
+    if (info.folder) throw UsageError(label + ": is a directory");
+    if (!info.regularFile) throw UsageError(label + ": is not a regular file");
+    if (info.size > maxBytes) throw UsageError(label + ": larger than " + std::to_string(maxBytes) + " bytes");
+    std::ifstream in(files::NativePath(path), std::ios::binary);
+    if (!in) throw UsageError(label + ": " + std::strerror(errno));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw UsageError(label + ": read failed");
+    return text;
+}
 
 const std::span<const StepWord> kStepWords{kSteps};
 
@@ -372,6 +404,7 @@ Scenario ParseCommandLine(std::span<const std::string> args)
     std::vector<Word> words;
     for (const std::string& arg : args) words.push_back({arg, ""});
 
+    std::vector<std::string> given;  // the options named, for the checks at the end
     std::size_t i = 0;
     while (i < words.size()) {
         const std::string& word = words[i].text;
@@ -387,16 +420,23 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             scenario.version = true;
             return scenario;
         }
+        if (word == "--allow-truncated") {
+            options.allowTruncated = true;
+            ++i;
+            continue;
+        }
         std::string name = word;
         std::optional<std::string> value;
         if (const std::size_t equals = word.find('='); equals != std::string::npos) {
             name = word.substr(0, equals);
             value = word.substr(equals + 1);
         }
-        static constexpr std::string_view kValued[] = {"--size", "--screen", "--seed", "--scale", "--script", "--state"};
+        static constexpr std::string_view kValued[] = {"--size",  "--screen", "--seed",   "--scale",
+                                                       "--script", "--state", "--journal", "--replay"};
         bool known = false;
         for (std::string_view option : kValued) known = known || name == option;
         if (!known) throw UsageError("unknown option " + Quoted(name) + " (see --help)");
+        given.push_back(name);
         ++i;
         if (!value) {
             if (i >= words.size()) throw UsageError(name + ": missing value");
@@ -416,6 +456,10 @@ Scenario ParseCommandLine(std::span<const std::string> args)
             } else if (name == "--state") {
                 if (value->empty()) throw UsageError("empty file name");
                 options.statePath = *value;
+            } else if (name == "--journal" || name == "--replay") {
+                if (value->empty()) throw UsageError("empty file name");
+                if (value->find('\0') != std::string::npos) throw UsageError("a file name cannot hold a NUL byte");
+                (name == "--journal" ? options.journalPath : options.replayPath) = *value;
             }
         } catch (const UsageError& error) {
             throw UsageError(name + ": " + error.what());
@@ -427,6 +471,7 @@ Scenario ParseCommandLine(std::span<const std::string> args)
         std::size_t at = 0;
         while (at < scriptWords.size()) at = parser.ParseStep(scriptWords, at);
     }
+    CheckReplayUse(scenario, given);
     return scenario;
 }
 
@@ -448,6 +493,12 @@ std::string Usage()
            "                  non-blank character is '#' is a comment; they run after the command-line steps\n"
            "  --state FILE    after the last step write the program state as one JSON object to FILE\n"
            "                  ('-' = standard output)\n"
+           "  --journal FILE  write the run's journal to FILE when it ends (see --replay)\n"
+           "  --replay FILE   play the journal FILE (of zelvik, zelvik-saver or --journal) again: its own\n"
+           "                  window, seed, events and answers; the steps may only wait, dump and\n"
+           "                  record, at the journal's times. Prints 'replay exact' when every checksum\n"
+           "                  matched, else 'replay differs from tick K' (status 1)\n"
+           "  --allow-truncated  a journal cut short (its program was killed) is no failure\n"
            "  --help          print this text\n"
            "  --version       print the version\n"
            "\n"
@@ -466,10 +517,12 @@ std::string Usage()
         }
     }
     out << "\n"
-           "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once.\n"
+           "Time 0 is the moment the window is shown. Message boxes are recorded and closed at once\n"
+           "(unless a hold step keeps the next one open).\n"
            "Closing the window skips the remaining steps; --state is still written.\n"
-           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written), 2 bad usage,\n"
-           "128+N ended by signal N (the file under way is removed).\n";
+           "Exit status: 0 done, 1 run-time failure (such as a file that cannot be written, a replay that\n"
+           "differs or a truncated journal), 2 bad usage or a bad journal, 128+N ended by signal N (the file\n"
+           "under way is removed).\n";
     return out.str();
 }
 

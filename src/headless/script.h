@@ -36,7 +36,10 @@ constexpr int kMaxSide = 32767;                            // per side, for --si
 constexpr std::uint64_t kMaxWait = kMillisecondsPerDay;    // per wait step
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
-enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Dump, Record };
+enum class StepKind { Wait, Key, Click, Press, Drag, Release, Resize, Color, Cancel, Hold, Dump, Record };
+
+// A wait step's MS for "wait end": to the end of the journal being replayed.
+constexpr std::int64_t kWaitToEnd = -1;
 
 constexpr std::int64_t kMaxRecordMilliseconds = 3600000;  // per record step
 constexpr std::int64_t kMaxRecordFps = 100;
@@ -47,8 +50,8 @@ struct Step {
     std::string word;              // as the table spells it
     std::size_t position = 0;      // 1-based over the whole list, command line first
     std::string origin;            // "FILE:LINE" for a script step, empty for the command line
-    std::array<std::int64_t, 3> numbers{};  // wait: ms; press/drag/release/resize: x y; color: r g b;
-                                            // record: ms, frames a second
+    std::array<std::int64_t, 3> numbers{};  // wait, hold: ms (wait: or kWaitToEnd); press/drag/release/
+                                            // resize: x y; color: r g b; record: ms, frames a second
     std::string text;              // click: item name; dump, record: path
     std::vector<std::string> arguments;  // the argument words as written, to replay the step
     std::uint16_t key = 0;
@@ -84,6 +87,9 @@ struct Options {
     int scale = 1;                      // dumps and records enlarged this many times
     std::vector<std::string> scripts;
     std::optional<std::string> statePath;  // "-" is standard output
+    std::optional<std::string> journalPath;  // the run's journal, written when it ends
+    std::optional<std::string> replayPath;   // the journal to play in place of the steps' input
+    bool allowTruncated = false;             // a truncated journal is no failure
     int threads = 1;  // the pool's threads; the program sets it from ZELVIK_THREADS or the machine
 };
 
@@ -96,6 +102,10 @@ struct Scenario {
 
 // args excludes the program name. Script files named by --script are read here.
 Scenario ParseCommandLine(std::span<const std::string> args);
+
+// The whole of a regular file of at most maxBytes; throws UsageError, its message beginning with
+// label, for one that is missing, a folder, larger or unreadable.
+std::string ReadInputFile(const std::string& label, const std::string& path, std::uintmax_t maxBytes);
 std::string Usage();
 
 // Pieces the parser is built from, open for tests and later step kinds.

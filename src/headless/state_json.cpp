@@ -65,7 +65,12 @@ std::string JsonString(std::string_view text)
 
 std::string StateJson(VirtualHost& host)
 {
-    TForm1& form = host.Form();
+    return StateJson(host.Form(), {host.WindowCaption(), host.ClientWidth(), host.ClientHeight(), host.Bounds(),
+                                   host.Closed(), &host.Messages()});
+}
+
+std::string StateJson(const TForm1& form, const WindowFacts& window)
+{
     const DrawState& s = form.State;
     Json state = {
         {"WipeRow", s.WipeRow},
@@ -93,11 +98,11 @@ std::string StateJson(VirtualHost& host)
         {"PeriodY", s.PeriodY},
         {"FrameWidth", s.FrameBitmap.Width()},
         {"FrameHeight", s.FrameBitmap.Height()},
-        {"Caption", host.WindowCaption()},
-        {"ClientWidth", host.ClientWidth()},
-        {"ClientHeight", host.ClientHeight()},
+        {"Caption", window.caption},
+        {"ClientWidth", window.clientWidth},
+        {"ClientHeight", window.clientHeight},
     };
-    const WindowBounds bounds = host.Bounds();
+    const WindowBounds& bounds = window.bounds;
     state["Left"] = bounds.left;
     state["Top"] = bounds.top;
     state["Width"] = bounds.width;
@@ -105,7 +110,7 @@ std::string StateJson(VirtualHost& host)
 
     Json timers = Json::object();
     for (int i = 0; i < kTimerCount; ++i) {
-        const FormTimer& timer = form.TimerById(static_cast<TimerId>(i));
+        const FormTimer& timer = *form.Timers()[static_cast<std::size_t>(i)];
         timers["Timer" + std::to_string(i + 1)] = {{"Enabled", timer.Enabled()}, {"Interval", timer.Interval()}};
     }
     state["Timers"] = timers;
@@ -115,11 +120,12 @@ std::string StateJson(VirtualHost& host)
     std::sort(checked.begin(), checked.end());
     state["Checked"] = checked;
 
-    state["Closed"] = host.Closed();
+    state["Closed"] = window.closed;
     state["RandomState"] = form.Random.State();
 
     Json messages = Json::array();
-    for (const RecordedMessage& m : host.Messages()) messages.push_back({{"Caption", m.caption}, {"Text", m.text}});
+    if (window.messages != nullptr)
+        for (const RecordedMessage& m : *window.messages) messages.push_back({{"Caption", m.caption}, {"Text", m.text}});
     state["Messages"] = messages;
     return Layout(state);
 }

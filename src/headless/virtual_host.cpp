@@ -14,7 +14,7 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
       clientHeight_(std::max(options.clientHeight, 0)),
       screenWidth_(options.screenWidth),
       screenHeight_(options.screenHeight),
-      form_(*this)
+      session_(*this)
 {
     form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     caption_ = form_.Caption();
@@ -23,13 +23,13 @@ VirtualHost::VirtualHost(const VirtualHostOptions& options)
 
 void VirtualHost::Start(std::uint32_t seedMilliseconds)
 {
-    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
+    now_ = 0;
+    session_.Start(seedMilliseconds, now_);
     // Centred on the desktop (here: the primary screen) at the first show.
     const WindowBounds bounds = Bounds();
     left_ = std::max(0, (screenWidth_ - bounds.width) / 2);
     top_ = std::max(0, (screenHeight_ - bounds.height) / 2);
     shown_ = true;
-    now_ = 0;
     for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now_);
     FinishIfClosed();
 }
@@ -54,21 +54,34 @@ void VirtualHost::Resize(int clientWidth, int clientHeight)
     if (clientWidth == clientWidth_ && clientHeight == clientHeight_) return;
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
-    form_.Guarded([&] { form_.FormResize(); });
+    session_.Resize(now_);
+}
+
+void VirtualHost::HoldBox()
+{
+    if (!hold_) return;
+    const std::uint64_t milliseconds = *hold_;
+    hold_.reset();
+    ++boxesOpen_;
+    Wait(milliseconds);
+    --boxesOpen_;
 }
 
 void VirtualHost::ShowMessageBox(const std::string& caption, const std::string& text)
 {
     messages_.push_back({caption, text});
+    HoldBox();
 }
 
 void VirtualHost::ShowErrorBox(const std::string& message)
 {
     messages_.push_back({"Zelvik", message});
+    HoldBox();
 }
 
 std::optional<Colour> VirtualHost::ExecuteColorDialog(Colour, const std::array<Colour, 15>&)
 {
+    HoldBox();
     return colorAnswer_;
 }
 
@@ -89,16 +102,17 @@ void VirtualHost::Wait(std::uint64_t milliseconds)
         now_ = *next;
         const TimerId id = timers_.PopDue(now_)->id;
         if (tickObserver_) tickObserver_(id);
-        form_.Guarded([&] { form_.TimerTick(id); });
+        session_.Tick(id, now_);
         FinishIfClosed();
     }
-    if (!closed_) now_ = end;
+    // A wait inside a held box may have gone further than the one around it.
+    if (!closed_) now_ = std::max(now_, end);
 }
 
 void VirtualHost::Key(std::uint16_t key, ShiftState shift)
 {
     if (closed_) return;
-    form_.Guarded([&] { form_.KeyPress(key, shift); });
+    session_.Key(key, shift, now_);
     FinishIfClosed();
 }
 
@@ -108,7 +122,7 @@ void VirtualHost::Click(const std::string& itemName)
     MenuItem* item = FindItemByNameOrPath(form_.PopupMenu1, itemName);
     if (item == nullptr || item->OnClick == nullptr)
         throw std::invalid_argument(NoCommandMessage(form_.PopupMenu1, itemName));
-    form_.Guarded([&] { form_.Click(*item); });
+    session_.Click(*item, now_);
     FinishIfClosed();
 }
 
@@ -122,14 +136,14 @@ void VirtualHost::MousePress(int x, int y)
     // The window system gives the window only presses over its client area, and only those capture.
     if (closed_ || !OverClient(x, y)) return;
     captured_ = true;
-    form_.Guarded([&] { form_.FormMouseDown(MouseButton::Left, ssLeft, x, y); });
+    session_.MouseDown(MouseButton::Left, ssLeft, x, y, now_);
     FinishIfClosed();
 }
 
 void VirtualHost::MouseDrag(int x, int y)
 {
     if (closed_ || (!captured_ && !OverClient(x, y))) return;
-    form_.Guarded([&] { form_.FormMouseMove(ssLeft, x, y); });
+    session_.MouseMove(ssLeft, x, y, now_);
     FinishIfClosed();
 }
 
@@ -149,7 +163,7 @@ void VirtualHost::ResizeClient(int width, int height)
 void VirtualHost::Paint()
 {
     if (closed_) return;
-    form_.Guarded([&] { form_.FormPaint(); });
+    session_.Paint(now_);
     FinishIfClosed();
 }
 
@@ -161,10 +175,10 @@ void VirtualHost::CloseWindow()
 
 void VirtualHost::FinishIfClosed()
 {
-    if (!closeRequested_ || closed_) return;
+    if (!closeRequested_ || closed_ || boxesOpen_ > 0) return;
     closed_ = true;
     timers_.StopAll();
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(now_);
 }
 
 }  // namespace zelvik

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "app/form_session.h"
 #include "app/host.h"
 #include "app/timer_queue.h"
 
@@ -25,11 +26,6 @@ struct VirtualHostOptions {
     int threads = 1;  // the form's pool: 1 runs every pass on the calling thread
 };
 
-struct RecordedMessage {
-    std::string caption;
-    std::string text;
-};
-
 class VirtualHost final : public Host {
 public:
     static constexpr int kFrameWidth = 8;    // outer width - client width
@@ -38,6 +34,8 @@ public:
     explicit VirtualHost(const VirtualHostOptions& options = {});
 
     TForm1& Form() { return form_; }
+    // The boundary every call into the form goes through: open a journal there before Start.
+    FormSession& Session() { return session_; }
 
     // FormCreate with the given clock reading, then the show: the window is centred on the
     // desktop and time 0 starts; timers enabled by then start their first period.
@@ -73,6 +71,9 @@ public:
 
     // How the colour dialog answers from now on: a colour, or cancel (std::nullopt).
     void AnswerColorDialog(std::optional<Colour> answer) { colorAnswer_ = answer; }
+    // The next message box or colour dialog stays open for this long on the virtual clock: the
+    // ticks due meanwhile run while it is open, as they do in the window.
+    void HoldNextBox(std::uint64_t milliseconds) { hold_ = milliseconds; }
 
     bool Closed() const { return closed_; }
     const std::vector<RecordedMessage>& Messages() const { return messages_; }
@@ -105,6 +106,7 @@ public:
 private:
     void FinishIfClosed();
     void Resize(int clientWidth, int clientHeight);
+    void HoldBox();  // a box is open: the held time passes in it
     bool OverClient(int x, int y) const;
 
     int clientWidth_;
@@ -122,11 +124,14 @@ private:
     std::uint64_t presents_ = 0;
     TimerQueue timers_;
     std::optional<Colour> colorAnswer_;
+    std::optional<std::uint64_t> hold_;
+    int boxesOpen_ = 0;  // held boxes open now: the window closes only once they are closed
     std::vector<RecordedMessage> messages_;
     std::function<void(TimerId)> tickObserver_;
     std::function<void(const Frame&)> presentObserver_;
     std::function<FrameRowSink*(const Frame&)> rowSinks_;
-    TForm1 form_;  // last: it is built on the host above and destroyed before it
+    FormSession session_;  // last: it is built on the host above and destroyed before it
+    TForm1& form_ = session_.Form();
 };
 
 }  // namespace zelvik

@@ -14,21 +14,6 @@ int KeyIndex(char key)
     return std::tolower(static_cast<unsigned char>(key));
 }
 
-// The caption as shown: single ampersands dropped, "&&" read as one '&'.
-std::string ShownText(const std::string& caption)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') {
-            shown += caption[i];
-        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            shown += '&';
-            ++i;
-        }
-    }
-    return shown;
-}
-
 // shown written back as a caption with the access key at index key.
 std::string CaptionWithKey(const std::string& shown, std::size_t key)
 {
@@ -42,6 +27,20 @@ std::string CaptionWithKey(const std::string& shown, std::size_t key)
 }
 
 }  // namespace
+
+std::string ShownCaption(const std::string& caption)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+            shown += '&';
+            ++i;
+        }
+    }
+    return shown;
+}
 
 char AccessKeyOf(const std::string& caption)
 {
@@ -66,7 +65,7 @@ void AssignAccessKeys(std::vector<MenuItem>& level)
             needKey.push_back(&item);
     }
     for (MenuItem* item : needKey) {
-        const std::string shown = ShownText(item->Caption);
+        const std::string shown = ShownCaption(item->Caption);
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(shown[i]);
             if (c >= 0x80 || !std::isalnum(c) || taken[KeyIndex(shown[i])]) continue;

@@ -13,6 +13,9 @@ namespace zelvik {
 // caption has no access key.
 char AccessKeyOf(const std::string& caption);
 
+// The caption as shown: single ampersands dropped, "&&" read as one '&'.
+std::string ShownCaption(const std::string& caption);
+
 // Run each time a level opens. Items whose key is unique in the level (the first of equal keys,
 // compared case-insensitively) keep it; every other item but separators gets the first letter or
 // digit of its own caption that no item of the level uses, written as '&' in front of it. An

@@ -39,6 +39,15 @@ std::uint32_t ParseSeed(std::string_view text)
     return static_cast<std::uint32_t>(value);
 }
 
+// The value of args[i], "--name VALUE" or "--name=VALUE"; i moves past a separate value.
+std::string_view OptionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name)
+{
+    const std::string& word = args[i];
+    if (word.size() > name.size()) return std::string_view(word).substr(name.size() + 1);
+    if (i + 1 >= args.size()) throw CommandLineError(std::string(name) + ": missing value");
+    return args[++i];
+}
+
 }  // namespace
 
 AppOptions ParseAppCommandLine(const std::vector<std::string>& args)
@@ -60,14 +69,13 @@ AppOptions ParseAppCommandLine(const std::vector<std::string>& args)
             continue;
         }
         if (word == "--seed" || word.starts_with("--seed=")) {
-            std::string_view value;
-            if (word.size() > 6) {
-                value = std::string_view(word).substr(7);
-            } else {
-                if (i + 1 >= args.size()) throw CommandLineError("--seed: missing value");
-                value = args[++i];
-            }
-            options.seed = ParseSeed(value);
+            options.seed = ParseSeed(OptionValue(args, i, "--seed"));
+            continue;
+        }
+        if (word == "--journal" || word.starts_with("--journal=")) {
+            const std::string_view path = OptionValue(args, i, "--journal");
+            if (path.empty()) throw CommandLineError("--journal: empty file name");
+            options.journal = std::string(path);
             continue;
         }
         // Qt reads its options with one dash or two.
@@ -89,6 +97,18 @@ AppOptions ParseAppCommandLine(const std::vector<std::string>& args)
     return options;
 }
 
+std::string DesktopOptionsUsage()
+{
+    return "  --seed N        seed the random generator with N, a clock reading in ms since\n"
+           "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
+           "                  default: the real clock)\n"
+           "  --stats         once a second, one line on standard error, such as\n"
+           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n"
+           "  --journal FILE  write the session's journal to FILE as it goes, for\n"
+           "                  zelvik-render --replay FILE to play again exactly, to\n"
+           "                  pictures and videos ('man zelvik-render', JOURNALS)\n";
+}
+
 std::string AppUsage()
 {
     return "Usage: zelvik [options] [Qt options]\n"
@@ -96,12 +116,8 @@ std::string AppUsage()
            "mirrored trail of coloured pixels. Right-click for the menu with every setting;\n"
            "'man zelvik' lists the keys, the mouse and the menu shortcuts.\n"
            "\n"
-           "Options\n"
-           "  --seed N        seed the random generator with N, a clock reading in ms since\n"
-           "                  midnight (UTC), so a start can be repeated (0..86399999;\n"
-           "                  default: the real clock)\n"
-           "  --stats         once a second, one line on standard error, such as\n"
-           "                  zelvik: 83.3 ticks/s  tick p50 2.1 ms  p99 3.9 ms  cpu 41%\n"
+           "Options\n" +
+           DesktopOptionsUsage() +
            "  -h, --help      print this text and exit\n"
            "  -v, --version   print the version and exit\n"
            "\n"

@@ -21,6 +21,7 @@ struct AppOptions {
     bool version = false;
     bool stats = false;                 // once a second, the tick rate and costs on standard error
     std::optional<std::uint32_t> seed;  // unset: the clock at start
+    std::optional<std::string> journal;  // where the session's journal goes
     std::vector<std::string> qtArguments;  // the program name and Qt's options, for QApplication
 };
 
@@ -30,5 +31,7 @@ struct AppOptions {
 AppOptions ParseAppCommandLine(const std::vector<std::string>& args);
 
 std::string AppUsage();
+// The usage lines of --seed, --stats and --journal, which every desktop program of Zelvik's takes.
+std::string DesktopOptionsUsage();
 
 }  // namespace zelvik

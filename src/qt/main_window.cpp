@@ -65,7 +65,7 @@ QRect DesktopRect()
 
 MainWindow::MainWindow()
     : timers_([this](TimerId id) { Tick(id); }),
-      form_(*this)
+      session_(*this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette black = palette();
@@ -78,7 +78,7 @@ MainWindow::MainWindow()
     handledSize_ = DeviceClientSize();
     setWindowTitle(QString::fromStdString(form_.Caption()));
     menu_ = std::make_unique<ItemMenu>(
-        form_.PopupMenu1, [this](MenuItem& item) { form_.Guarded([&] { form_.Click(item); }); }, this);
+        form_.PopupMenu1, [this](MenuItem& item) { session_.Click(item, Now()); }, this);
     menuStyle_ = std::make_unique<MenuStyle>(form_);
     menu_->SetStyleOfTree(menuStyle_.get());
     // The shortcut texts name the layout keys as the current keyboard layout has them.
@@ -90,6 +90,29 @@ MainWindow::MainWindow()
     statsTimer_.setInterval(1000);
     statsTimer_.setTimerType(Qt::PreciseTimer);
     connect(&statsTimer_, &QTimer::timeout, this, &MainWindow::PrintStats);
+    session_.SetJournalFailureHandler([this](const std::string& message) { ReportJournalProblem(message); });
+}
+
+std::uint64_t MainWindow::Now() const
+{
+    return sessionClock_.isValid() ? static_cast<std::uint64_t>(sessionClock_.elapsed()) : 0;
+}
+
+void MainWindow::ReportJournalProblem(const std::string& message)
+{
+    std::fprintf(stderr, "zelvik: %s\n", message.c_str());
+    std::fflush(stderr);
+    // Later, from the event loop: this may be called in the middle of a handler.
+    const QString text = QString::fromStdString(message);
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zelvik"), text, QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->show();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::Tick(TimerId id)
@@ -97,7 +120,7 @@ void MainWindow::Tick(TimerId id)
     if (closed_) return;
     QElapsedTimer work;
     if (statsOn_) work.start();
-    form_.Guarded([&] { form_.TimerTick(id); });
+    session_.Tick(id, Now());
     if (statsOn_)
         stats_.AddTick(id == TimerId::Timer1 ? TickKind::FrameStep : TickKind::OtherTimer,
                        static_cast<double>(work.nsecsElapsed()) * 1e-6);
@@ -149,7 +172,8 @@ QPaintEngine* MainWindow::paintEngine() const
 
 void MainWindow::Start(std::uint32_t millisecondsSinceMidnightUtc)
 {
-    form_.Guarded([&] { form_.FormCreate(millisecondsSinceMidnightUtc); });
+    sessionClock_.start();
+    session_.Start(millisecondsSinceMidnightUtc, Now());
     if (closed_) return;
     StartNativePresenter();
     // A first guess without the frame; corrected as soon as the window manager has framed it.
@@ -176,7 +200,7 @@ void MainWindow::Destroy()
     if (destroyed_) return;
     closed_ = true;
     timers_.StopAll();
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(Now());
     destroyed_ = true;
 }
 
@@ -298,8 +322,13 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const std::uint16_t code = keys_.VirtualKey(*key);
-        if (code != 0 && !closed_)
-            form_.Guarded([&] { form_.KeyPress(code, KeyShiftState(key->modifiers(), code)); });
+        if (code != 0 && !closed_) {
+            const ShiftState shift = KeyShiftState(key->modifiers(), code);
+            const bool consumed = session_.Key(code, shift, Now());
+            // The keyboard's own way to the popup menu: at the client's top-left corner, once the key
+            // has reached the caption.
+            if (!consumed && !closed_ && TForm1::OpensPopupMenu(code, shift)) menu_->exec(mapToGlobal(QPoint(0, 0)));
+        }
         key->accept();
         return true;
     }
@@ -314,7 +343,7 @@ void MainWindow::paintEvent(QPaintEvent*)
 #ifdef ZELVIK_HAVE_XCB_SHM
     if (native_ != nullptr) {
         native_->Invalidate();  // an expose: the window's pixels are gone
-        if (!destroyed_) form_.Guarded([&] { form_.FormPaint(); });
+        if (!destroyed_) session_.Paint(Now());
         return;
     }
 #endif
@@ -325,7 +354,7 @@ void MainWindow::paintEvent(QPaintEvent*)
     if (ratio != 1.0) painter.scale(1.0 / ratio, 1.0 / ratio);
     painter_ = &painter;
     if (presenting_ != nullptr) DrawFrame(*presenting_);
-    else if (!destroyed_) form_.Guarded([&] { form_.FormPaint(); });
+    else if (!destroyed_) session_.Paint(Now());
     painter_ = nullptr;
 }
 
@@ -352,7 +381,7 @@ void MainWindow::SizeMaybeChanged()
 {
     if (DeviceClientSize() == handledSize_) return;
     handledSize_ = DeviceClientSize();
-    if (!destroyed_) form_.Guarded([&] { form_.FormResize(); });
+    if (!destroyed_) session_.Resize(Now());
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -360,7 +389,7 @@ void MainWindow::changeEvent(QEvent* event)
     // Minimising and restoring keep the size but still restart the picture.
     if (event->type() == QEvent::WindowStateChange && !destroyed_) {
         const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-        if ((before ^ windowState()) & Qt::WindowMinimized) form_.Guarded([&] { form_.FormResize(); });
+        if ((before ^ windowState()) & Qt::WindowMinimized) session_.Resize(Now());
     }
     QWidget::changeEvent(event);
 }
@@ -386,7 +415,7 @@ void MainWindow::MouseDown(QMouseEvent* event, ShiftState extra)
     const qreal ratio = devicePixelRatio();
     const int x = MouseCoordinate(event->position().x(), ratio);
     const int y = MouseCoordinate(event->position().y(), ratio);
-    form_.Guarded([&] { form_.FormMouseDown(button, shift, x, y); });
+    session_.MouseDown(button, shift, x, y, Now());
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event)
@@ -406,7 +435,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
     const qreal ratio = devicePixelRatio();
     const int x = MouseCoordinate(event->position().x(), ratio);
     const int y = MouseCoordinate(event->position().y(), ratio);
-    form_.Guarded([&] { form_.FormMouseMove(shift, x, y); });
+    session_.MouseMove(shift, x, y, Now());
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event)

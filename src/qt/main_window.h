@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/form.h"
+#include "app/form_session.h"
 #include "app/host.h"
 #include "qt/frame_presenter.h"
 #include "qt/tick_stats.h"
@@ -34,11 +35,16 @@ public:
     ~MainWindow() override;
 
     TForm1& Form() { return form_; }
+    // Every call into the form goes through it; a journal is opened there before Start.
+    FormSession& Session() { return session_; }
 
     // FormCreate with the clock reading, then the show: centred on the desktop once the window
     // manager has framed the window, and the timers start.
     void Start(std::uint32_t millisecondsSinceMidnightUtc);
     void Destroy();  // FormDestroy, once, after the event loop
+
+    // A journal that cannot be written: one line on standard error, and a box that does not wait.
+    void ReportJournalProblem(const std::string& message);
 
     // Once a second, one line on standard error: frame steps in that second, the median and 99th
     // percentile of the step's time (the present included) and the process's CPU share of one core.
@@ -93,6 +99,7 @@ private:
     void MouseDown(QMouseEvent* event, ShiftState extra);
     void Tick(TimerId id);
     void PrintStats();
+    std::uint64_t Now() const;  // ms since Start, the session's clock
 
     KeyTranslator keys_;
     WindowTimers timers_;
@@ -110,9 +117,11 @@ private:
     QElapsedTimer statsClock_;
     double statsCpu_ = 0.0;  // the process's CPU seconds at the last line
     QElapsedTimer shownFor_;
+    QElapsedTimer sessionClock_;
     bool closed_ = false;
     bool destroyed_ = false;
-    TForm1 form_;  // last: built on everything above and destroyed before it
+    FormSession session_;  // last: built on everything above and destroyed before it
+    TForm1& form_ = session_.Form();
 };
 
 }  // namespace zelvik

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/day_clock.h"
+#include "app/journal_output.h"
 #include "app/worker_pool.h"
 #include "saver/saver_options.h"
 #include "saver/x11_host.h"
@@ -58,6 +59,15 @@ int main(int argc, char** argv)
     try {
         X11Host host(options);
         host.Form().Workers.SetThreadCount(DefaultPoolThreads("zelvik-saver"));
+        if (options.journal) {
+            std::string error;
+            if (std::unique_ptr<JournalOutput> file = OpenJournalFile(*options.journal, &error))
+                host.Session().OpenJournal(std::move(file), kVersion, "saver");
+            else
+                std::cerr << "zelvik-saver: " << JournalOpenFailedMessage(*options.journal, error) << "\n";
+            host.Session().SetJournalFailureHandler(
+                [](const std::string& message) { std::cerr << "zelvik-saver: " << message << "\n"; });
+        }
         host.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()), options.settings);
         return host.Run(stopRequested);
     } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// saver_options.cpp - the command-line table of zelvik-saver: each setting is a menu item to click.
+// saver_options.cpp - the screensavers' settings table (each setting a menu item to click) and
+// zelvik-saver's command line.
 #include "saver/saver_options.h"
 
 #include <charconv>
@@ -14,55 +15,16 @@ namespace zelvik {
 
 namespace {
 
-struct Choice {
-    const char* value;
-    const char* item;
-};
-
-// Settings with a value: --option VALUE clicks the item of that value.
-struct ChoiceSetting {
-    const char* option;
-    std::vector<Choice> choices;
-};
-
-// On/off settings: --name and --no-name set the item's check mark.
-struct ToggleSetting {
-    const char* option;
-    const char* item;
-};
-
-const std::vector<ChoiceSetting>& ChoiceSettings()
-{
-    static const std::vector<ChoiceSetting> table = {
-        {"fps", {{"1", "N1fps1"}, {"5", "N5fps1"}, {"10", "N10fps1"}, {"20", "N20fps1"}, {"30", "N30fps1"},
-                 {"40", "N40fps1"}, {"50", "N50fps1"}, {"80", "N80fps1"}}},
-        {"moving-speed", {{"none", "nomove1"}, {"minimum", "minimum1"}, {"medium", "Medium1"},
-                          {"maximum", "Maximum1"}, {"ultra", "Ultra1"}, {"super", "Super1"}, {"flash", "Ray1"},
-                          {"crazy", "Crazy1"}, {"nonsense", "Nonsense1"}, {"experimental1", "Experimental1"},
-                          {"experimental2", "Experimental21"}, {"experimental3", "Experimental31"}}},
-        {"color-speed", {{"nochange", "Nochange1"}, {"veryslow", "normal1"}, {"slow", "Slow1"},
-                         {"normal", "Normal2"}, {"fast", "Fast1"}, {"veryfast", "Veryfast1"}, {"ultra", "Ultra2"},
-                         {"super", "Super2"}, {"chaos", "Chaos1"}}},
-        {"brush", {{"dot", "dot1"}, {"cross", "cross1"}, {"asteric", "asteric1"}, {"bar", "bar1"}}},
-        {"wet", {{"none", "none3"}, {"low", "low1"}, {"high", "high1"}}},
-        {"fade", {{"none", "none2"}, {"slow", "Slow2"}, {"normal", "Normal3"}, {"fast", "Fast2"},
-                  {"veryfast", "Veryfast2"}, {"always", "Clearallways1"}}},
-        {"clear", {{"none", "none1"}, {"10s", "N10sec1"}, {"30s", "N30sec1"}, {"1min", "N1min1"},
-                   {"1.5min", "N15min1"}, {"5min", "N5min1"}}},
-    };
-    return table;
-}
-
-constexpr ToggleSetting kToggleSettings[] = {
+constexpr SaverToggleSetting kToggleSettings[] = {
     {"mirror", "Mirror1"},
     {"blur", "Blur2"},
     {"sharp-color", "Sharpcolor1"},
 };
 
-std::string ChoiceList(const ChoiceSetting& setting)
+std::string ChoiceList(const SaverChoiceSetting& setting)
 {
     std::string list;
-    for (const Choice& choice : setting.choices) list += (list.empty() ? "" : ", ") + std::string(choice.value);
+    for (const SaverChoice& choice : setting.choices) list += (list.empty() ? "" : ", ") + std::string(choice.value);
     return list;
 }
 
@@ -86,6 +48,33 @@ std::uint32_t ParseSeed(const std::string& text)
 
 }  // namespace
 
+const std::vector<SaverChoiceSetting>& SaverChoiceSettings()
+{
+    static const std::vector<SaverChoiceSetting> table = {
+        {"fps", {{"1", "N1fps1"}, {"5", "N5fps1"}, {"10", "N10fps1"}, {"20", "N20fps1"}, {"30", "N30fps1"},
+                 {"40", "N40fps1"}, {"50", "N50fps1"}, {"80", "N80fps1"}}},
+        {"moving-speed", {{"none", "nomove1"}, {"minimum", "minimum1"}, {"medium", "Medium1"},
+                          {"maximum", "Maximum1"}, {"ultra", "Ultra1"}, {"super", "Super1"}, {"flash", "Ray1"},
+                          {"crazy", "Crazy1"}, {"nonsense", "Nonsense1"}, {"experimental1", "Experimental1"},
+                          {"experimental2", "Experimental21"}, {"experimental3", "Experimental31"}}},
+        {"color-speed", {{"nochange", "Nochange1"}, {"veryslow", "normal1"}, {"slow", "Slow1"},
+                         {"normal", "Normal2"}, {"fast", "Fast1"}, {"veryfast", "Veryfast1"}, {"ultra", "Ultra2"},
+                         {"super", "Super2"}, {"chaos", "Chaos1"}}},
+        {"brush", {{"dot", "dot1"}, {"cross", "cross1"}, {"asteric", "asteric1"}, {"bar", "bar1"}}},
+        {"wet", {{"none", "none3"}, {"low", "low1"}, {"high", "high1"}}},
+        {"fade", {{"none", "none2"}, {"slow", "Slow2"}, {"normal", "Normal3"}, {"fast", "Fast2"},
+                  {"veryfast", "Veryfast2"}, {"always", "Clearallways1"}}},
+        {"clear", {{"none", "none1"}, {"10s", "N10sec1"}, {"30s", "N30sec1"}, {"1min", "N1min1"},
+                   {"1.5min", "N15min1"}, {"5min", "N5min1"}}},
+    };
+    return table;
+}
+
+std::span<const SaverToggleSetting> SaverToggleSettings()
+{
+    return kToggleSettings;
+}
+
 const char* const kSaverUsage =
     "usage: zelvik-saver [--window-id ID | --root] [settings]\n"
     "Draws Zelvik's trail in a window given by the screensaver framework: --window-id ID (decimal or\n"
@@ -102,6 +91,7 @@ const char* const kSaverUsage =
     "  --clear none|10s|30s|1min|1.5min|5min   (period of the wipe)\n"
     "  --mirror, --no-mirror, --blur, --no-blur, --sharp-color, --no-sharp-color\n"
     "  --seed N   (milliseconds since midnight UTC, 0..86399999; default: the clock)\n"
+    "  --journal FILE   write the session's journal to FILE, for zelvik-render --replay\n"
     "  --help, --version   print this text or the version and exit\n";
 
 std::optional<unsigned long> ParseWindowId(const std::string& text)
@@ -153,19 +143,25 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
             options.seed = ParseSeed(value());
             continue;
         }
+        if (name == "journal") {
+            const std::string& path = value();
+            if (path.empty()) throw std::invalid_argument("--journal needs a file name");
+            options.journal = path;
+            continue;
+        }
 
         bool known = false;
-        for (const ToggleSetting& toggle : kToggleSettings) {
+        for (const SaverToggleSetting& toggle : kToggleSettings) {
             const bool on = name == toggle.option;
             if (!on && name != "no-" + std::string(toggle.option)) continue;
             options.settings.push_back({"--" + name, toggle.item, on});
             known = true;
         }
-        for (const ChoiceSetting& setting : ChoiceSettings()) {
+        for (const SaverChoiceSetting& setting : SaverChoiceSettings()) {
             if (name != setting.option) continue;
             const std::string& text = value();
-            const Choice* picked = nullptr;
-            for (const Choice& choice : setting.choices)
+            const SaverChoice* picked = nullptr;
+            for (const SaverChoice& choice : setting.choices)
                 if (text == choice.value) picked = &choice;
             if (picked == nullptr)
                 throw std::invalid_argument("--" + name + " wants one of " + ChoiceList(setting) + ", not '" + text +
@@ -191,15 +187,16 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& args, const char*
     return options;
 }
 
-void ApplySettings(TForm1& form, const std::vector<SettingClick>& settings)
+void ApplySettings(const std::vector<SettingClick>& settings, const std::function<void(MenuItem&)>& click,
+                   MenuItem& menu)
 {
     for (const SettingClick& setting : settings) {
-        MenuItem* item = form.PopupMenu1.Find(setting.item);
-        if (item == nullptr || item == &form.PopupMenu1 || item->OnClick == nullptr)
+        MenuItem* item = menu.Find(setting.item);
+        if (item == nullptr || item == &menu || item->OnClick == nullptr)
             throw std::invalid_argument("cannot apply " + setting.option + ": this build's menu has no item '" +
                                         setting.item + "'");
         if (setting.wantChecked && item->Checked == *setting.wantChecked) continue;
-        form.Guarded([&] { form.Click(*item); });
+        click(*item);
     }
 }
 

@@ -38,7 +38,7 @@ int RecordXError(Display* display, XErrorEvent* event)
 
 }  // namespace
 
-X11Host::X11Host(const SaverOptions& options) : form_(*this)
+X11Host::X11Host(const SaverOptions& options) : session_(*this)
 {
     form_.State.FrameBitmap.SetByteLimit(kFrameByteLimit);
     XSetErrorHandler(RecordXError);
@@ -199,12 +199,13 @@ void X11Host::TimerChanged(TimerId id)
 
 void X11Host::Start(std::uint32_t seedMilliseconds, const std::vector<SettingClick>& settings)
 {
-    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
-    ApplySettings(form_, settings);
+    sessionStart_ = NowMilliseconds();
+    session_.Start(seedMilliseconds, SessionTime());
+    ApplySettings(settings, [&](MenuItem& item) { session_.Click(item, SessionTime()); }, form_.PopupMenu1);
     started_ = true;
     const std::uint64_t now = NowMilliseconds();
     for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
-    form_.Guarded([&] { form_.FormPaint(); });
+    session_.Paint(SessionTime());
 }
 
 void X11Host::HandleEvent(const XEvent& event)
@@ -215,11 +216,11 @@ void X11Host::HandleEvent(const XEvent& event)
         if (event.xconfigure.width == width_ && event.xconfigure.height == height_) return;
         width_ = event.xconfigure.width;
         height_ = event.xconfigure.height;
-        form_.Guarded([&] { form_.FormResize(); });
-        form_.Guarded([&] { form_.FormPaint(); });
+        session_.Resize(SessionTime());
+        session_.Paint(SessionTime());
         return;
     case Expose:
-        if (event.xexpose.count == 0) form_.Guarded([&] { form_.FormPaint(); });
+        if (event.xexpose.count == 0) session_.Paint(SessionTime());
         return;
     case DestroyNotify:
         if (event.xdestroywindow.window == window_) windowGone_ = true;
@@ -245,7 +246,7 @@ int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
             HandleEvent(event);
         }
         if (ending()) break;
-        RunDueTick(timers_, form_, NowMilliseconds());
+        RunDueTick(timers_, NowMilliseconds(), [&](TimerId id) { session_.Tick(id, SessionTime()); });
         if (ending()) break;
 
         const std::optional<std::uint64_t> ms = MillisecondsToNextTick(timers_, NowMilliseconds());
@@ -264,7 +265,7 @@ int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
         if (select(fd + 1, &readable, nullptr, nullptr, wait) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("select: ") + std::strerror(errno));
     }
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(SessionTime());
     if (windowGone_ || windowLost()) return 0;  // the framework took its window away: the usual end
     return lastXError != 0 ? 1 : 0;
 }

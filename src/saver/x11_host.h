@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "app/form_session.h"
 #include "app/host.h"
 #include "app/timer_queue.h"
 #include "saver/pixel_layout.h"
@@ -37,6 +38,7 @@ public:
     X11Host& operator=(const X11Host&) = delete;
 
     TForm1& Form() { return form_; }
+    FormSession& Session() { return session_; }  // open a journal here before Start
 
     // FormCreate with the clock reading, the settings, then the timers start.
     void Start(std::uint32_t seedMilliseconds, const std::vector<SettingClick>& settings);
@@ -62,6 +64,7 @@ public:
 
 private:
     static std::uint64_t NowMilliseconds();
+    std::uint64_t SessionTime() const { return NowMilliseconds() - sessionStart_; }
     void HandleEvent(const _XEvent& event);
     void EnsureImage(int width, int height);
     void FreeImage();
@@ -82,10 +85,12 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool started_ = false;
+    std::uint64_t sessionStart_ = 0;
     bool closeRequested_ = false;
     bool windowGone_ = false;
     TimerQueue timers_;
-    TForm1 form_;  // last: it is built on the host above and destroyed before it
+    FormSession session_;  // last: it is built on the host above and destroyed before it
+    TForm1& form_ = session_.Form();
 };
 
 }  // namespace zelvik

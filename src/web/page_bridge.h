@@ -15,14 +15,18 @@ void PageSetCaption(const char* caption);
 void PagePlacePanel(int left, int top, int width, int height);
 void PageFrameChanged();  // a new picture waits: the page blits it at its next display frame
 void PageFrameSize(int width, int height);  // the client canvas takes the frame's size
-void PagePutRows(const std::uint8_t* rgba, int top, int width, int rows);  // RGBA rows into the client canvas
+// A rectangle of the RGBA image (imageWidth x imageHeight, rows back to back) into the client canvas.
+void PagePutRect(const std::uint8_t* image, int imageWidth, int imageHeight, int left, int top, int width,
+                 int height);
 void PageClearClient();
 void PageClose();
 void PageShowBox(const char* kind, const char* caption, const char* text);  // kind: "about" or "error"
 void PageOpenColorDialog(std::uint32_t initial, const std::uint32_t* customColours, int count);
 
-// The menu surface of one item: rectangles in CSS pixels of the level's canvas.
+// The menu surface of one item: rectangles in CSS pixels of the level's canvas, snapped to its
+// device pixels, or in device pixels themselves.
 void PageMenuFill(int left, int top, int right, int bottom, std::uint32_t colour);
+void PageMenuFillDevice(int left, int top, int right, int bottom, std::uint32_t colour);
 int PageMenuTextWidth(const char* text, int bold);
 void PageMenuText(int x, int y, const char* text, int bold, std::uint32_t colour, int clipLeft, int clipTop,
                   int clipRight, int clipBottom);

@@ -15,12 +15,12 @@ void PageCanvas::Fill(const ItemRect& area, Colour colour)
 
 namespace {
 
-// Where a pixel's centre lies against the ellipse inscribed in a rectangle: below 1 inside.
-double EllipseValue(double left, double top, double width, double height, int x, int y)
+// Where a point lies against the ellipse inscribed in a rectangle: below 1 inside.
+double EllipseValue(double left, double top, double width, double height, double x, double y)
 {
     if (width <= 0 || height <= 0) return 2.0;
     const double a = width / 2, b = height / 2;
-    const double dx = (x + 0.5 - left - a) / a, dy = (y + 0.5 - top - b) / b;
+    const double dx = (x - left - a) / a, dy = (y - top - b) / b;
     return dx * dx + dy * dy;
 }
 
@@ -34,24 +34,28 @@ enum class EllipsePart { None, Pen, Brush };
 
 }  // namespace
 
+// Device pixel by device pixel, each by where its centre lies.
 void PageCanvas::Ellipse(const ItemRect& b)
 {
     if (b.right <= b.left || b.bottom <= b.top) return;
     const int w = PenWidth();
     const double width = b.right - b.left, height = b.bottom - b.top;
     const auto partAt = [&](int x, int y) {
-        if (EllipseValue(b.left, b.top, width, height, x, y) >= 1.0) return EllipsePart::None;
-        const double inner = EllipseValue(b.left + w, b.top + w, width - 2.0 * w, height - 2.0 * w, x, y);
+        const double cx = (x + 0.5) / ratio_, cy = (y + 0.5) / ratio_;
+        if (EllipseValue(b.left, b.top, width, height, cx, cy) >= 1.0) return EllipsePart::None;
+        const double inner = EllipseValue(b.left + w, b.top + w, width - 2.0 * w, height - 2.0 * w, cx, cy);
         if (inner >= 1.0) return EllipsePart::Pen;
         return inner < kInsideFillLimit && BrushIsSolid() ? EllipsePart::Brush : EllipsePart::None;
     };
-    for (int y = b.top; y < b.bottom; ++y) {
-        int x = b.left;
-        while (x < b.right) {
+    const auto device = [&](int v) { return static_cast<int>(std::lround(v * ratio_)); };
+    for (int y = device(b.top); y < device(b.bottom); ++y) {
+        int x = device(b.left);
+        while (x < device(b.right)) {
             const EllipsePart part = partAt(x, y);
             int end = x + 1;
-            while (end < b.right && partAt(end, y) == part) ++end;
-            if (part != EllipsePart::None) FillArea(x, y, end, y + 1, part == EllipsePart::Pen ? PenColour() : BrushColour());
+            while (end < device(b.right) && partAt(end, y) == part) ++end;
+            if (part != EllipsePart::None)
+                PageMenuFillDevice(x, y, end, y + 1, part == EllipsePart::Pen ? PenColour() : BrushColour());
             x = end;
         }
     }

@@ -3,6 +3,8 @@
 //
 // Every shape is turned into filled pixel rectangles here, exactly as the desktop's canvas fills
 // them, so the painted items come out the same to the pixel; only text goes to the browser's font.
+// On a screen of more device pixels to the pixel the desktop fills rectangles and lines in whole
+// pixels but fills curved paths at the device's resolution: so does this canvas.
 #pragma once
 
 #include "menu/pixel_canvas.h"
@@ -11,7 +13,7 @@ namespace zelvik::web {
 
 class PageCanvas final : public PixelCanvas {
 public:
-    PageCanvas() = default;
+    explicit PageCanvas(double ratio) : ratio_(ratio > 0 ? ratio : 1.0) {}
 
     void Ellipse(const ItemRect& bounds) override;
     void SetFontColour(Colour colour) override { fontColour_ = colour; }
@@ -24,6 +26,7 @@ public:
 private:
     void Fill(const ItemRect& area, Colour colour) override;
 
+    double ratio_;  // device pixels to one pixel
     Colour fontColour_ = 0;
     bool bold_ = false;
 };

@@ -6,17 +6,26 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "menu/canvas.h"
 #include "menu/shortcut_text.h"
 #include "web/page_host.h"
 #include "web/page_menu.h"
+#include "web/page_replay.h"
 
 using zelvik::MenuItem;
 using zelvik::web::PageHost;
+using zelvik::web::PageReplay;
 
 namespace {
+
+// A journal opened for a replay: the replay, or why there is none; and the last text handed back.
+struct ReplayEntry {
+    std::unique_ptr<PageReplay> replay;
+    std::string text;
+};
 
 MenuItem& ItemAt(double id)
 {
@@ -32,9 +41,10 @@ zelvik::ShiftState Shift(int bits)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio)
+EMSCRIPTEN_KEEPALIVE PageHost* zelvik_new(int viewportWidth, int viewportHeight, double devicePixelRatio, int threads,
+                                          int canvasSide, double canvasPixels)
 {
-    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio});
+    return new PageHost({viewportWidth, viewportHeight, devicePixelRatio, threads, canvasSide, canvasPixels});
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_delete(PageHost* host) { delete host; }
@@ -43,9 +53,10 @@ EMSCRIPTEN_KEEPALIVE void zelvik_run_due(PageHost* host) { host->RunDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_next_due(PageHost* host) { return host->NextDue(); }
 EMSCRIPTEN_KEEPALIVE double zelvik_ticks(PageHost* host) { return static_cast<double>(host->Timer1Ticks()); }
 
-EMSCRIPTEN_KEEPALIVE void zelvik_key(PageHost* host, int key, int shift)
+// 1 when the key then opens the popup menu.
+EMSCRIPTEN_KEEPALIVE int zelvik_key(PageHost* host, int key, int shift)
 {
-    host->Key(static_cast<std::uint16_t>(key), Shift(shift));
+    return host->Key(static_cast<std::uint16_t>(key), Shift(shift)) ? 1 : 0;
 }
 
 // Buttons: 0 left, 1 right, 2 middle.
@@ -70,6 +81,9 @@ EMSCRIPTEN_KEEPALIVE void zelvik_viewport(PageHost* host, int width, int height,
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_blit(PageHost* host) { host->Blit(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_show_again(PageHost* host) { host->ShowAgain(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_close(PageHost* host) { host->CloseWindow(); }
+EMSCRIPTEN_KEEPALIVE void zelvik_canvas_refused(PageHost* host, int width, int height) { host->CanvasRefused(width, height); }
 
 // colour: 0x00BBGGRR, or negative for a cancelled dialog.
 EMSCRIPTEN_KEEPALIVE void zelvik_color_answer(PageHost* host, double colour)
@@ -97,9 +111,10 @@ EMSCRIPTEN_KEEPALIVE const char* zelvik_menu_open(PageHost* host, double level)
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_menu_paint(PageHost* host, double item, int left, int top, int right, int bottom,
-                                            int state)
+                                            int state, double ratio)
 {
-    zelvik::web::PaintMenuItem(host->Form(), ItemAt(item), {left, top, right, bottom}, static_cast<unsigned>(state));
+    zelvik::web::PaintMenuItem(host->Form(), ItemAt(item), {left, top, right, bottom}, static_cast<unsigned>(state),
+                               ratio);
 }
 
 EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int width, int height)
@@ -108,5 +123,56 @@ EMSCRIPTEN_KEEPALIVE int zelvik_menu_measure(PageHost* host, double item, int wi
 }
 
 EMSCRIPTEN_KEEPALIVE void zelvik_menu_click(PageHost* host, double item) { host->RunCommand(ItemAt(item)); }
+
+// A page whose program runs elsewhere paints the menu with a form of its own: its item of that
+// component name (0 when none), given the caption the level was opened with.
+EMSCRIPTEN_KEEPALIVE double zelvik_menu_named(PageHost* host, const char* name)
+{
+    MenuItem* item = host->Form().PopupMenu1.Find(name);
+    return item != nullptr ? static_cast<double>(reinterpret_cast<std::uintptr_t>(item)) : 0.0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_menu_set_caption(PageHost*, double item, const char* caption)
+{
+    ItemAt(item).Caption = caption;
+}
+
+// The session's journal so far, valid until the next call that hands back a text; its length in bytes
+// from zelvik_reply_length.
+EMSCRIPTEN_KEEPALIVE const char* zelvik_journal(PageHost* host) { return host->Reply(host->JournalSnapshot()); }
+EMSCRIPTEN_KEEPALIVE double zelvik_reply_length(PageHost* host) { return static_cast<double>(host->ReplyLength()); }
+EMSCRIPTEN_KEEPALIVE void zelvik_forget_reply(PageHost* host) { host->Reply(std::string()); }
+
+// A replay of the journal in bytes[0..length): the panel's desktop, scale and threads as for a program.
+EMSCRIPTEN_KEEPALIVE ReplayEntry* zelvik_replay_new(const char* bytes, double length, int viewportWidth,
+                                                    int viewportHeight, double devicePixelRatio, int threads,
+                                                    int canvasSide)
+{
+    auto* entry = new ReplayEntry;
+    entry->replay = PageReplay::Open(std::string(bytes, static_cast<std::size_t>(length)),
+                                     {viewportWidth, viewportHeight, devicePixelRatio, threads, canvasSide, 0},
+                                     &entry->text);
+    return entry;
+}
+
+// Why the journal cannot be replayed ("line N: ..."), or "" when it can.
+EMSCRIPTEN_KEEPALIVE const char* zelvik_replay_error(ReplayEntry* entry)
+{
+    return entry->replay ? "" : entry->text.c_str();
+}
+
+// 1 while there is more to play after `time` ms of the journal's.
+EMSCRIPTEN_KEEPALIVE int zelvik_replay_play(ReplayEntry* entry, double time)
+{
+    return entry->replay && entry->replay->Play(time > 0 ? static_cast<std::uint64_t>(time) : 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zelvik_replay_verdict(ReplayEntry* entry)
+{
+    entry->text = entry->replay ? entry->replay->Verdict() : "null";
+    return entry->text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void zelvik_replay_delete(ReplayEntry* entry) { delete entry; }
 
 }  // extern "C"

@@ -1,28 +1,22 @@
 // SPDX-License-Identifier: MIT
-// page_host.cpp - the panel's geometry, the timers on the page's clock, boxes and the frame's blit.
+// page_host.cpp - the panel's geometry, the timers on the page's clock, boxes and the frame's blit,
+// every call into the form through the session that journals it.
 #include "web/page_host.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/frame.h"
+#include "app/journal_output.h"
 #include "app/timer_loop.h"
 #include "menu/shortcut_text.h"
 #include "web/page_bridge.h"
+#include "zelvik_version.h"
 
 namespace zelvik::web {
 
 namespace {
-
-// RGBA bytes handed to the canvas in one go: small enough to stay in the cache.
-constexpr std::size_t kRowBytes = 1u << 20;
-
-// The page's clock in whole milliseconds, the timer queue's unit.
-std::uint64_t Now()
-{
-    const double now = PageNow();
-    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
-}
 
 int DeviceLength(int css, double ratio)
 {
@@ -35,24 +29,36 @@ int DeviceLength(int css, double ratio)
 PageHost::PageHost(const PageStart& start)
     : screen_{start.viewportWidth, start.viewportHeight},
       ratio_(start.devicePixelRatio > 0 ? start.devicePixelRatio : 1.0),
-      form_(*this)
+      session_(*this)
 {
     bounds_ = {213, 107, kInitialClientSize + kFrameWidth, kInitialClientSize + kFrameHeight};
     clientDeviceWidth_ = DeviceLength(kInitialClientSize, ratio_);
     clientDeviceHeight_ = DeviceLength(kInitialClientSize, ratio_);
+    canvasSide_ = start.CanvasSide();
+    canvasPixels_ = start.CanvasPixels();
     form_.State.FrameBitmap.SetByteLimit(kPageFrameByteLimit);
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
+    form_.Workers.SetThreadCount(start.threads);
+}
+
+// The timer queue's clock and the journal's: whole milliseconds of the page's.
+std::uint64_t PageHost::SessionNow()
+{
+    const double now = PageNow();
+    return now > 0 ? static_cast<std::uint64_t>(now) : 0;
 }
 
 void PageHost::Start(std::uint32_t seedMilliseconds)
 {
     PageSetCaption(form_.Caption().c_str());
-    form_.Guarded([&] { form_.FormCreate(seedMilliseconds); });
+    session_.OpenJournal(std::make_unique<JournalMemory>("session"), kVersion, "web");
+    session_.Start(seedMilliseconds, SessionNow());
     // Centred on the desktop at the first show: here the viewport is the whole desktop.
     bounds_.left = std::max(0, (screen_.width - bounds_.width) / 2);
     bounds_.top = std::max(0, (screen_.height - bounds_.height) / 2);
     started_ = true;
     Place();
-    const std::uint64_t now = Now();
+    const std::uint64_t now = SessionNow();
     for (const FormTimer* timer : form_.Timers()) timers_.Restart(*timer, now);
     FinishIfClosed();
 }
@@ -60,7 +66,7 @@ void PageHost::Start(std::uint32_t seedMilliseconds)
 void PageHost::TimerChanged(TimerId id)
 {
     if (!started_ || closed_) return;
-    timers_.Restart(form_.TimerById(id), Now());  // the page asks for the next due time after every call
+    timers_.Restart(form_.TimerById(id), SessionNow());  // the page asks for the next due time after every call
 }
 
 // One tick a call (timer_loop.h): the page calls again at once when another one is due, with its
@@ -68,7 +74,8 @@ void PageHost::TimerChanged(TimerId id)
 void PageHost::RunDue()
 {
     if (closed_) return;
-    const std::optional<TimerId> id = RunDueTick(timers_, form_, Now());
+    const std::uint64_t now = SessionNow();
+    const std::optional<TimerId> id = RunDueTick(timers_, now, [&](TimerId tick) { session_.Tick(tick, now); });
     if (!id) return;
     if (*id == TimerId::Timer1) ++timer1Ticks_;
     FinishIfClosed();
@@ -88,7 +95,7 @@ void PageHost::Place()
     if (width == clientDeviceWidth_ && height == clientDeviceHeight_) return;
     clientDeviceWidth_ = width;
     clientDeviceHeight_ = height;
-    if (!closed_) form_.Guarded([&] { form_.FormResize(); });
+    if (!closed_) session_.Resize(SessionNow());
 }
 
 void PageHost::SetLeft(int left)
@@ -126,32 +133,23 @@ void PageHost::PresentFrame(const Frame&)
     if (!closed_) PageFrameChanged();
 }
 
+// The canvas keeps what it was last given, so only the rows that changed since go to it: most
+// ticks change a small part of a large picture.
 void PageHost::Blit()
 {
     if (closed_) return;
     const Frame& frame = form_.State.FrameBitmap;
-    if (frame.Width() <= 0 || frame.Height() <= 0) {
-        PageClearClient();
-        return;
-    }
-    const int width = frame.Width();
-    PageFrameSize(width, frame.Height());
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kRowBytes / (4 * static_cast<std::size_t>(width))));
-    rows_.resize(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(bandRows, frame.Height())));
-    for (int top = 0; top < frame.Height(); top += bandRows) {
-        const int count = std::min(bandRows, frame.Height() - top);
-        std::uint8_t* out = rows_.data();
-        for (int y = top; y < top + count; ++y) {
-            const std::uint8_t* in = frame.Bytes() + static_cast<std::ptrdiff_t>(y) * frame.Stride();
-            for (int x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = 255;
-            }
-        }
-        PagePutRows(rows_.data(), top, width, count);
-    }
+    // No image for the canvas: such a frame cannot be shown.
+    if (image_.Show(frame, form_.Workers) == ClientImage::Shown::Refused) CanvasRefused(frame.Width(), frame.Height());
+}
+
+void PageHost::ShowAgain()
+{
+    if (closed_) return;
+    PageSetCaption(form_.Caption().c_str());
+    PagePlacePanel(bounds_.left, bounds_.top, bounds_.width, bounds_.height);
+    image_.Forget();
+    PageFrameChanged();
 }
 
 void PageHost::ShowMessageBox(const std::string& caption, const std::string& text)
@@ -195,31 +193,32 @@ void PageHost::RunCommand(MenuItem& item)
 {
     if (closed_) return;
     command_ = &item;
-    form_.Guarded([&] { form_.Click(item); });
+    session_.Click(item, SessionNow());
     command_ = nullptr;
     FinishIfClosed();
 }
 
-void PageHost::Key(std::uint16_t key, ShiftState shift)
+bool PageHost::Key(std::uint16_t key, ShiftState shift)
 {
-    if (closed_ || !started_) return;
+    if (closed_ || !started_) return false;
     command_ = FindShortCutItem(form_.PopupMenu1, key, shift);
-    form_.Guarded([&] { form_.KeyPress(key, shift); });
+    const bool consumed = session_.Key(key, shift, SessionNow());
     command_ = nullptr;
     FinishIfClosed();
+    return !consumed && !closed_ && TForm1::OpensPopupMenu(key, shift);
 }
 
 void PageHost::MouseDown(MouseButton button, ShiftState shift, int x, int y)
 {
     if (closed_ || !started_) return;
-    form_.Guarded([&] { form_.FormMouseDown(button, shift, x, y); });
+    session_.MouseDown(button, shift, x, y, SessionNow());
     FinishIfClosed();
 }
 
 void PageHost::MouseMove(ShiftState shift, int x, int y)
 {
     if (closed_ || !started_) return;
-    form_.Guarded([&] { form_.FormMouseMove(shift, x, y); });
+    session_.MouseMove(shift, x, y, SessionNow());
     FinishIfClosed();
 }
 
@@ -241,7 +240,14 @@ void PageHost::ResizePanel(int left, int top, int width, int height)
 
 void PageHost::SetViewport(int width, int height, double devicePixelRatio)
 {
+    const bool shrunk = width < screen_.width || height < screen_.height;
     screen_ = {width, height};
+    if (shrunk && started_ && !closed_) {
+        // The least move that puts the title bar inside, as far as the panel's width allows.
+        const int left = std::max(0, std::min(bounds_.left, width - bounds_.width));
+        const int top = std::max(0, std::min(bounds_.top, height - kBorder - kTitleBar));
+        if (left != bounds_.left || top != bounds_.top) DragPanel(left, top);
+    }
     if (devicePixelRatio > 0 && devicePixelRatio != ratio_) {
         // On a screen of another scale the same panel holds another number of device pixels.
         ratio_ = devicePixelRatio;
@@ -250,12 +256,31 @@ void PageHost::SetViewport(int width, int height, double devicePixelRatio)
     FinishIfClosed();
 }
 
+void PageHost::CloseWindow()
+{
+    if (closed_ || !started_) return;
+    closeRequested_ = true;
+    FinishIfClosed();
+}
+
+void PageHost::CanvasRefused(int width, int height)
+{
+    if (closed_ || width <= 0 || height <= 0) return;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (width <= canvasSide_ && height <= canvasSide_) canvasPixels_ = std::min(canvasPixels_, pixels - 1);
+    else canvasSide_ = std::max(width, height) - 1;
+    form_.State.FrameBitmap.SetSizeLimit(canvasSide_, canvasPixels_);
+    image_.Forget();
+    session_.Resize(SessionNow());
+    FinishIfClosed();
+}
+
 void PageHost::FinishIfClosed()
 {
     if (!closeRequested_ || closed_) return;
     closed_ = true;
     timers_.StopAll();
-    form_.Guarded([&] { form_.FormDestroy(); });
+    session_.Destroy(SessionNow());
     PageClose();
 }
 

@@ -39,6 +39,19 @@ void AppendField(std::string& out, const char* name, bool value)
     out += value ? "\":true" : "\":false";
 }
 
+// The shortcut in the names assistive technology reads (aria-keyshortcuts): "Control+1", "Escape".
+std::string AccessibleShortCut(std::uint16_t shortCut, const OemKeyNames& names)
+{
+    std::string key = ShortCutToText(static_cast<std::uint16_t>(shortCut & 0xFF), names);
+    if (key.empty()) return {};
+    if (key == "Esc") key = "Escape";
+    std::string text;
+    if (shortCut & scShift) text += "Shift+";
+    if (shortCut & scCtrl) text += "Control+";
+    if (shortCut & scAlt) text += "Alt+";
+    return text + key;
+}
+
 }  // namespace
 
 std::string OpenMenuLevel(TForm1& form, MenuItem& level)
@@ -48,14 +61,20 @@ std::string OpenMenuLevel(TForm1& form, MenuItem& level)
     for (MenuItem& item : level.Items) {
         if (out.size() > 1) out += ',';
         out += "{\"id\":" + std::to_string(reinterpret_cast<std::uintptr_t>(&item));
+        out += ",\"name\":";
+        AppendString(out, item.Name);
         out += ",\"caption\":";
         AppendString(out, item.Caption);
         out += ",\"shortcut\":";
         AppendString(out, ShortCutToText(item.ShortCut, form.KeyNames));
+        out += ",\"keys\":";
+        AppendString(out, AccessibleShortCut(item.ShortCut, form.KeyNames));
         AppendField(out, "separator", item.IsSeparator());
         AppendField(out, "submenu", !item.Items.empty());
         AppendField(out, "checked", item.Checked);
         AppendField(out, "radio", item.RadioItem);
+        // Items that can show a check mark; the blue-look items and "Clear now" are plain commands.
+        AppendField(out, "checkable", item.RadioItem || (item.OwnerDrawn && item.Tag != kTagBlueLook));
         AppendField(out, "default", item.Default);
         AppendField(out, "painted", item.OwnerDrawn);
         AppendField(out, "widened", item.Widened);
@@ -77,15 +96,15 @@ std::string OpenMenuLevel(TForm1& form, MenuItem& level)
     return out + "]";
 }
 
-void PaintMenuItem(TForm1& form, MenuItem& item, const ItemRect& rect, unsigned state)
+void PaintMenuItem(TForm1& form, MenuItem& item, const ItemRect& rect, unsigned state, double ratio)
 {
-    PageCanvas canvas;
+    PageCanvas canvas(ratio);
     form.Guarded([&] { form.POPUPAdvancedDrawItem(item, canvas, rect, state); });
 }
 
 int MeasureMenuItem(TForm1& form, MenuItem& item, int width, int height)
 {
-    PageCanvas canvas;
+    PageCanvas canvas(1.0);
     form.Guarded([&] { form.exit1MeasureItem(item, canvas, width, height); });
     return width;
 }

@@ -13,8 +13,9 @@ namespace zelvik::web {
 // one object per item: id, caption (with '&'), shortcut text, and its kind and marks.
 std::string OpenMenuLevel(TForm1& form, MenuItem& level);
 
-// POPUPAdvancedDrawItem on the page's canvas; state holds the owner-draw bits.
-void PaintMenuItem(TForm1& form, MenuItem& item, const ItemRect& rect, unsigned state);
+// POPUPAdvancedDrawItem on the page's canvas of `ratio` device pixels a pixel; state holds the
+// owner-draw bits.
+void PaintMenuItem(TForm1& form, MenuItem& item, const ItemRect& rect, unsigned state, double ratio);
 
 // exit1MeasureItem over the width the standard look gives the item.
 int MeasureMenuItem(TForm1& form, MenuItem& item, int width, int height);

@@ -139,6 +139,52 @@ wait_outer() {
 
 screenshot() { /usr/bin/import -window root "$1"; }
 
+# The app's box or dialog named exactly $1, if it is open.
+box() { xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$1\$" 2>/dev/null | head -n1; }
+# Waits until the box named $1 is open (or, with "gone", until it is closed).
+wait_box() {
+    local end=$((SECONDS + 10))
+    while if [[ ${2:-} == gone ]]; then [[ -n $(box "$1") ]]; else [[ -z $(box "$1") ]]; fi; do
+        ((SECONDS < end)) || fail "box '$1': ${2:-not open}"
+        sleep 0.05
+    done
+}
+
+# A left drag across the client area from its point (20, 20): $1 moves of ($2, $3) pixels each,
+# 40 ms apart.
+left_drag() {
+    local i
+    read_geometry
+    xdotool mousemove $((CX + 20)) $((CY + 20)) mousedown 1
+    for i in $(seq 1 "$1"); do
+        xdotool mousemove $((CX + 20 + $2 * i)) $((CY + 20 + $3 * i))
+        sleep 0.04
+    done
+    xdotool mouseup 1
+}
+
+# Answers the colour dialog (F5 opens it) with the colour $1 (#RRGGBB) typed into its HTML field.
+answer_colour_dialog() {
+    wait_box "Select Color"
+    xdotool windowactivate --sync "$(box "Select Color")"
+    sleep 0.3
+    xdotool key alt+h ctrl+a
+    xdotool type "$1"
+    sleep 0.3
+    xdotool key Return
+    wait_box "Select Color" gone
+}
+
+# Keeps the About box (F1 opens it) open for $1 seconds while the ticks go on behind it, then
+# closes it.
+hold_about_box() {
+    wait_box "Zelvik 1.5"
+    xdotool windowactivate --sync "$(box "Zelvik 1.5")"
+    sleep "$1"
+    xdotool key Return
+    wait_box "Zelvik 1.5" gone
+}
+
 # Takes screenshots into $2 until the client area holds at least $1 coloured pixels (the trail
 # grows as fast as the machine lets the app draw).
 wait_trail() {
@@ -171,4 +217,55 @@ expect_no_files_written() {
     local written
     written=$(find "$HOME" -type f -path '*QtProject*' 2>/dev/null || true)
     [[ -z "$written" ]] || fail "files written: $written"
+}
+
+# The first part of a session the journal tests play in the real window (the app's window WIN,
+# 160 x 160 at the start): shortcuts (blur, medium speed, very fast colour, the fast black-out
+# fade), window keys (a move left and up, Shift narrows and heightens, which resizes inside the
+# form's call, Home centres), a left drag across the client area and a resize to 300 x 220 by the
+# window manager.
+play_journal_session_start() {
+    xdotool key F6 3 y ctrl+4
+    sleep 1.5
+    xdotool key Left Up shift+Right shift+Down Home
+    wait_title "36 (n) Zelvik"
+    sleep 1
+    left_drag 12 9 6
+    sleep 1
+    xdotool windowsize "$WIN" 300 220
+    wait_title "(n) Zelvik  { size = 300x220 }"
+    xdotool key a
+    wait_title "65 (n) Zelvik"
+    sleep 1
+}
+
+# The end of such a session that began at $1 (SECONDS) and journals to $2: once it has lasted 20 s,
+# the still picture (the screenshot $E2E_TMP/still.png, the client area in CX CY CW CH), then
+# Escape, which ends the app with status 0.
+end_journal_session() {
+    sleep $(($1 + 20 > SECONDS + 1 ? $1 + 20 - SECONDS : 1))
+    read_geometry
+    screenshot "$E2E_TMP/still.png"
+    xdotool key Escape
+    expect_exit_zero
+    echo "session of $((SECONDS - $1)) s, journal of $(wc -c <"$2") bytes"
+}
+
+# The journal $1 of a session replays exactly in the native player $2, and its last picture is the
+# client area (CX CY CW CH) of the screenshot $3 taken before the window closed, pixel for pixel;
+# so do the node player's replay and picture when the web site $4 holds it.
+expect_replay_shows_still() {
+    local journal=$1 render=$2 still=$3 site=${4:-} out differ
+    out=$("$render" --replay "$journal" wait end dump "$E2E_TMP/last.ppm") || fail "replay failed: $out"
+    [[ $out == "replay exact" ]] || fail "replay says: $out"
+    /usr/bin/convert "$still" -crop "${CW}x${CH}+${CX}+${CY}" +repage "$E2E_TMP/still-client.png"
+    differ=$(/usr/bin/compare -metric AE "$E2E_TMP/still-client.png" "$E2E_TMP/last.ppm" null: 2>&1) ||
+        fail "the replay's last picture differs from the window's in $differ pixels"
+    echo "replay exact; its last picture is the window's, ${CW}x${CH}"
+    [[ -n $site && -f $site/zelvik-render.js ]] && command -v node >/dev/null || return 0
+    out=$(node "$site/zelvik-render.js" --replay "$journal" wait end dump "$E2E_TMP/last-node.ppm") ||
+        fail "the node player's replay failed: $out"
+    [[ $out == "replay exact" ]] || fail "the node player says: $out"
+    cmp -s "$E2E_TMP/last-node.ppm" "$E2E_TMP/last.ppm" || fail "the node player's last picture differs"
+    echo "the node player replays it exactly"
 }

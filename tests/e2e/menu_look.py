@@ -77,6 +77,8 @@ def check_items(rows, colour, expected, what):
         for top, below in zip(tops, tops[1:]):
             if below - top != height:
                 continue  # a highlighted item lies between
+            if rows[top + 1][left:left + 2] == [BLACK, BLACK]:
+                continue  # highlighted, its top row left as the surface held it (the highlight's own check)
             check_rows(rows, what, left, top, height, (left, left + 1), range(height), lambda y: expected(height, y))
             print(f"{what} item at {left},{top}: {right - left}x{height}, every row as computed")
         heights[(left, right)] = height
@@ -151,9 +153,13 @@ def pictures(rows):
     bar = (cx, ay + pitch)
     if not (matches(rows, *bar, 15, picture("bar")) and ring_not_black(rows, *bar, 15)):
         sys.exit(f"no bar picture at {bar}")
-    dot = (cx + 5, cy - pitch + 5)  # 7 x 7 centred where the 17 x 17 pictures sit
-    if not (matches(rows, *dot, 5, picture("bar")) and ring_not_black(rows, *dot, 5)):
-        sys.exit(f"no dot picture at {dot}")
+    # 7 x 7, centred in the column of the 17 x 17 pictures and in its item, the one above the
+    # cross's (an item as high as the others, or one as high as its own picture needs).
+    dots = [(cx + 5, y) for y in range(cy - pitch, cy - 5)
+            if matches(rows, cx + 5, y, 5, picture("bar")) and ring_not_black(rows, cx + 5, y, 5)]
+    if not dots:
+        sys.exit(f"no dot picture at {cx + 5} above the cross")
+    dot = dots[0]
     print(f"bar field at {bar}, dot field at {dot}")
 
 

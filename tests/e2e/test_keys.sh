@@ -85,6 +85,20 @@ xdotool key g
 wait_title "71 (n) Zelvik"
 [[ "$(titles_since $((mark + 1)))" == "71 (n) Zelvik" ]] || fail "a key reached the window while the menu was open"
 
+# The keyboard's way to the menu: Shift+F10 and the context-menu key reach the caption, then the
+# menu opens with its corner at the client's top-left corner.
+menu_at_client() { xwininfo -root -children | grep -q "[0-9]x[0-9]*+$CX+$CY "; }
+for key in shift+F10 Menu; do
+    code=121
+    [[ $key == Menu ]] && code=93
+    xdotool key "$key"
+    wait_title "$code (n) Zelvik"
+    wait_for 10 "the menu at the client's corner after $key" menu_at_client
+    xdotool key Escape
+    wait_for 10 "the menu to close after $key" eval '! menu_at_client'
+done
+kill -0 "$APP_PID" 2>/dev/null || fail "Escape in the menu opened by a key closed the app"
+
 # Dragging with the left button leads the pen; without motion it stays where the drag ended.
 xdotool key grave
 wait_title "(n) Zelvik  { size = 102x79 }"

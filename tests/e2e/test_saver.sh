@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
 # by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM (at once, even while its
-# frame steps take longer than their period) or when the window goes,
-# refuses bad command lines with a message, and paints exact colours on 16-bit and 24-bit screens.
+# frame steps take longer than their period) or when the window goes, refuses bad command lines
+# with a message, paints exact colours on 16-bit and 24-bit screens, and journals its session so
+# that zelvik-render replays it exactly.
 set -euo pipefail
 build=$(cd "${1:?usage: test_saver.sh BUILD_DIR}" && pwd)
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -80,9 +81,10 @@ xml_args=$(grep -o 'arg[a-z-]*="[^"]*"' "$source/data/zelvik-saver.xml" | sed 's
 # shellcheck disable=SC2086 # "--fps 50" is an option and its value
 "$saver" $xml_args --help >/dev/null 2>"$work/err" || fail "zelvik-saver.xml passes what it refuses: $(cat "$work/err")"
 
-# --window-id: the trail appears; a bigger window gets trail outside the old area; SIGTERM ends it.
+# --window-id: the trail appears; a bigger window gets trail outside the old area; SIGTERM ends it,
+# and the journal of it all, settings and resize included, replays exactly.
 new_window 200 150
-"$saver" --window-id "$window" --seed 1234 2>"$work/saver1.err" &
+"$saver" --window-id "$window" --seed 1234 --blur --journal "$work/saver1.zvj" 2>"$work/saver1.err" &
 saver_pid=$!; pids+=("$saver_pid")
 wait_for_trail "$window" || fail "no trail in window $window"
 xdotool windowsize "$window" 400 300
@@ -92,6 +94,11 @@ wait_exit "$saver_pid"
 [[ $status -eq 0 ]] || fail "SIGTERM did not end it cleanly: $(cat "$work/saver1.err")"
 [[ ! -s $work/saver1.err ]] || fail "unexpected messages: $(cat "$work/saver1.err")"
 kill "$helper_pid"
+for record in "start 1234" "click [0-9]* Blur2" "resize [0-9]* 400 300" "check" "close"; do
+  grep -q "^$record" "$work/saver1.zvj" || fail "the saver's journal has no '$record' record"
+done
+replayed=$("$build/src/zelvik-render" --replay "$work/saver1.zvj") || fail "the saver's journal: $replayed"
+[[ $replayed == "replay exact" ]] || fail "the saver's journal: $replayed"
 
 # XSCREENSAVER_WINDOW wins over --root; when the framework destroys the window the saver ends on its own.
 new_window 120 90

@@ -40,8 +40,9 @@ struct Settings {
     std::cerr << "Usage: zelvik-fuzz [--seed N] [--steps K] [--seconds S] [--run-steps M] [--timeout T]\n"
                  "       zelvik-fuzz --replay FILE [--seed N]\n"
                  "Plays random scenarios on the virtual host and checks the invariants after every event and\n"
-                 "every timer tick. Stops after K steps (default 10000 unless --seconds is given) or S seconds,\n"
-                 "whichever comes first. A failure is shrunk, printed as zelvik-render steps and written to\n"
+                 "every timer tick; each run's journal is then played again and must give the same frame and\n"
+                 "state at every check. Stops after K steps (default 10000 unless --seconds is given) or S\n"
+                 "seconds, whichever comes first. A failure is shrunk, printed as zelvik-render steps and written to\n"
                  "zelvik-fuzz-failure-N.txt; --replay plays such a file again (its '# seed N' line gives the\n"
                  "seed unless --seed does). Exit status: 0 no failure, 1 a failure, 2 bad usage.\n";
     std::exit(2);
@@ -103,6 +104,16 @@ std::vector<render::Step> ParseSteps(const std::vector<std::string>& texts)
     return render::ParseCommandLine(words).steps;
 }
 
+// After the steps: the run's journal must replay exactly.
+int Finish(ChildChannel& channel, Player& player)
+{
+    if (std::optional<Violation> violation = player.ReplayJournal()) {
+        channel.Send('V', violation->invariant + "\t" + violation->detail);
+        return kExitViolation;
+    }
+    return 0;
+}
+
 int PlayAll(ChildChannel& channel, std::uint32_t formSeed, const std::vector<render::Step>& steps)
 {
     Player player(formSeed);
@@ -114,7 +125,7 @@ int PlayAll(ChildChannel& channel, std::uint32_t formSeed, const std::vector<ren
             return kExitViolation;
         }
     }
-    return 0;
+    return Finish(channel, player);
 }
 
 class Shrinker {
@@ -253,7 +264,12 @@ int Replay(const Settings& settings)
             return 1;
         }
     }
-    std::cout << "zelvik-fuzz: " << index << " steps, " << player.Ticks() << " ticks, every invariant held\n";
+    if (std::optional<Violation> violation = player.ReplayJournal()) {
+        std::cerr << "zelvik-fuzz: after the steps: " << violation->invariant << ": " << violation->detail << "\n";
+        return 1;
+    }
+    std::cout << "zelvik-fuzz: " << index << " steps, " << player.Ticks()
+              << " ticks, every invariant held and the journal replays exactly\n";
     return 0;
 }
 
@@ -285,6 +301,7 @@ int Fuzz(const Settings& settings)
                         return kExitViolation;
                     }
                 }
+                if (const int status = Finish(channel, player); status != 0) return status;
                 std::string totals = std::to_string(player.Ticks()) + " " + std::to_string(player.FrameSteps()) +
                                      " " + std::to_string(player.Closed());
                 for (const std::uint64_t count : player.Reached().counts) totals += " " + std::to_string(count);
@@ -318,7 +335,7 @@ int Fuzz(const Settings& settings)
     std::cout << "; " << ticks << " timer ticks, " << frameSteps << " frame steps, of them with";
     for (std::size_t i = 0; i < std::size(Coverage::kNames); ++i)
         std::cout << " " << Coverage::kNames[i] << " " << reached.counts[i];
-    std::cout << "; " << elapsed() << " s; every invariant held\n";
+    std::cout << "; " << elapsed() << " s; every invariant held and every run's journal replayed exactly\n";
     return 0;
 }
 

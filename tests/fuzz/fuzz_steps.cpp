@@ -71,6 +71,7 @@ std::string StepText(const render::Step& step)
     case StepKind::Resize: return step.word + " " + number(0) + " " + number(1);
     case StepKind::Color: return "color " + number(0) + " " + number(1) + " " + number(2);
     case StepKind::Cancel: return "cancel";
+    case StepKind::Hold: return "hold " + number(0);
     case StepKind::Dump: return "dump " + step.text;
     case StepKind::Record: return StepCommand(step);  // never generated; only read back from scripts
     }
@@ -128,6 +129,13 @@ render::Step CancelAnswerStep()
     return Make(render::StepKind::Cancel, "cancel");
 }
 
+render::Step HoldStep(std::uint64_t milliseconds)
+{
+    render::Step step = Make(render::StepKind::Hold, "hold");
+    step.numbers[0] = static_cast<std::int64_t>(milliseconds);
+    return step;
+}
+
 double WorkPerMillisecond(VirtualHost& host)
 {
     TForm1& form = host.Form();
@@ -156,6 +164,11 @@ StepGenerator::StepGenerator(std::uint64_t seed, VirtualHost& host)
 render::Step StepGenerator::Next()
 {
     using render::StepKind;
+    if (!next_.empty()) {
+        render::Step step = std::move(next_.back());
+        next_.pop_back();
+        return step;
+    }
     const std::uint64_t r = rng_.Below(1000);
     if (r < 300) return Wait();
     if (r < 500 && !commands_.empty()) return ClickStep(commands_[rng_.Below(commands_.size())]);
@@ -168,10 +181,25 @@ render::Step StepGenerator::Next()
     if (r < 870) return Point(StepKind::Drag);
     if (r < 900) return Point(StepKind::Release);
     if (r < 960) return Resize();
-    if (r < 985)
+    if (r < 980)
         return ColorAnswerStep(static_cast<int>(rng_.Below(256)), static_cast<int>(rng_.Below(256)),
                                static_cast<int>(rng_.Below(256)));
+    if (r < 990) return Hold();
     return CancelAnswerStep();
+}
+
+// Ticks while a box is open: the About box or the colour dialog, by click or shortcut, held open.
+render::Step StepGenerator::Hold()
+{
+    std::uint64_t ms = rng_.OneIn(4) ? rng_.Between(0, 50) : rng_.Between(50, 3000);
+    const double work = WorkPerMillisecond(host_);
+    if (work * static_cast<double>(ms) > kWaitWorkBudget) ms = static_cast<std::uint64_t>(kWaitWorkBudget / work);
+    if (!rng_.OneIn(5)) {
+        static constexpr const char* kBoxes[] = {"About2", "backgroundcolor1"};
+        const bool about = rng_.OneIn(2);
+        next_.push_back(rng_.OneIn(2) ? ClickStep(kBoxes[about ? 0 : 1]) : KeyStep(about ? vk::F1 : vk::F1 + 4, 0));
+    }
+    return HoldStep(ms);
 }
 
 render::Step StepGenerator::Wait()

@@ -43,6 +43,7 @@ render::Step PointStep(render::StepKind kind, int x, int y);  // press, drag or 
 render::Step ResizeStep(int width, int height);
 render::Step ColorAnswerStep(int red, int green, int blue);
 render::Step CancelAnswerStep();
+render::Step HoldStep(std::uint64_t milliseconds);
 
 // A rough count of byte operations per millisecond of virtual time in the form's present state:
 // what a wait costs to run. Long waits on big frames with whole-frame passes are cut to a budget.
@@ -60,6 +61,7 @@ private:
     render::Step OtherKey();
     render::Step Point(render::StepKind kind);
     render::Step Resize();
+    render::Step Hold();  // and, mostly, a box to hold open next
     int Coordinate(int extent);
 
     Rng rng_;
@@ -67,6 +69,7 @@ private:
     std::vector<std::string> commands_;   // every item with a command, at any depth
     std::vector<std::uint16_t> shortcuts_;  // every non-zero ShortCut value
     std::vector<std::uint16_t> keys_;       // keys worth drawing more often than the rest of 0..255
+    std::vector<render::Step> next_;        // steps already drawn, to come before any other
 };
 
 // Work budget of one wait step, in the units of WorkPerMillisecond.

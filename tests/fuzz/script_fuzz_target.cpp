@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// script_fuzz_target.cpp - libFuzzer over zelvik-render's input. The bytes are a command line or
-// a script file; what parses is played on the virtual host with the invariants checked after
-// every event and tick, and the state and pictures are encoded in memory.
+// script_fuzz_target.cpp - libFuzzer over zelvik-render's input. The bytes are a command line, a
+// script file or a journal; what parses is played on the virtual host with the invariants checked
+// after every event and tick, the run's journal is replayed, and the state and pictures are
+// encoded in memory. A journal is read, and played when it is small enough.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/journal_player.h"
 #include "fuzz_steps.h"
 #include "headless/formats.h"
 #include "headless/image_writer.h"
@@ -53,12 +55,34 @@ std::string ScriptPath()
     std::abort();
 }
 
+// A journal from outside: it reads or is refused with a message naming its line, and one that
+// reads plays to its end, whatever its answers and brackets say.
+void PlayJournal(const std::string& text)
+{
+    constexpr std::uint64_t kMaxTicks = 20000;
+    Journal journal;
+    try {
+        journal = ReadJournal(text);
+    } catch (const JournalError& error) {
+        if (std::string(error.what()).rfind("line ", 0) != 0) Broken(std::string("journal error: ") + error.what());
+        return;
+    }
+    if (journal.ticks > kMaxTicks || journal.largestClient > static_cast<std::uint64_t>(kMaxPixels)) return;
+    JournalPlayer player(std::move(journal));
+    player.Play();
+    if (!player.Ended()) Broken("a replay did not reach its end");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > 4096) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] & 2) {
+        PlayJournal(text);
+        return 0;
+    }
     std::vector<std::string> args;
     if (data[0] & 1) {
         // The script reader: comments, blanks, tabs, line ends, lines without an end.
@@ -68,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         args = Words(text);
         for (const std::string& arg : args)
-            if (arg.rfind("--script", 0) == 0 || arg.rfind("--state", 0) == 0) return 0;  // no files named by input
+            for (const char* named : {"--script", "--state", "--journal", "--replay"})
+                if (arg.rfind(named, 0) == 0) return 0;  // no files named by input
     }
 
     render::Scenario scenario;
@@ -98,6 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const std::optional<fuzz::Violation> violation = player.Play(step))
             Broken(violation->invariant + ": " + violation->detail + " at " + fuzz::StepText(step));
     }
+    if (const std::optional<fuzz::Violation> violation = player.ReplayJournal())
+        Broken(violation->invariant + ": " + violation->detail);
     const std::string json = render::StateJson(player.Host());
     if (json.rfind('{', 0) != 0) Broken("state JSON: " + json.substr(0, 80));
     const Frame& frame = player.Host().Form().State.FrameBitmap;

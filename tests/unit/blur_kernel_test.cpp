@@ -116,6 +116,18 @@ std::vector<KernelVariant> RunnableVariants()
     return variants;
 }
 
+// The test run may say which instruction set the processor offers at best (ZELVIK_EXPECT_KERNEL:
+// avx2, sse2 or portable): then the build must find it, as it must under Wine, where the run
+// time's processor check is MinGW's.
+TEST(BlurKernel, TheProcessorsBestInstructionSetIsFound)
+{
+    const char* expected = std::getenv("ZELVIK_EXPECT_KERNEL");
+    if (expected == nullptr) GTEST_SKIP() << "ZELVIK_EXPECT_KERNEL is not set";
+    const char* names[] = {"portable", "sse2", "avx2"};
+    EXPECT_STREQ(names[static_cast<int>(BestKernelVariant())], expected);
+    EXPECT_TRUE(KernelVariantRuns(KernelVariant::Sse2) || std::strcmp(expected, "portable") == 0);
+}
+
 struct Size {
     int width;
     int height;

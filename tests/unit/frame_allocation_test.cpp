@@ -53,6 +53,30 @@ TEST(FrameAllocation, RefusedSizeThrowsAndKeepsThePicture)
     EXPECT_EQ(frame.Width(), 10);
 }
 
+TEST(FrameAllocation, SizeLimitRefusesALongSideOrTooManyPixels)
+{
+    Frame frame;
+    frame.SetSizeLimit(100, 50 * 60);
+    struct Case {
+        int width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {100, 1, true}, {1, 100, true}, {101, 1, false}, {1, 101, false},
+        {50, 60, true}, {60, 50, true}, {61, 50, false}, {0, 1000, false},
+    };
+    for (const Case& c : cases) {
+        if (c.fits) {
+            EXPECT_NO_THROW(frame.SetSize(c.width, c.height)) << c.width << "x" << c.height;
+            EXPECT_EQ(frame.Width(), c.width);
+        } else {
+            frame.SetSize(2, 3);
+            EXPECT_THROW(frame.SetSize(c.width, c.height), FrameTooLarge) << c.width << "x" << c.height;
+            EXPECT_EQ(frame.Width(), 2);
+        }
+    }
+}
+
 TEST(FrameAllocation, WindowSurvivesAFrameItCannotAllocate)
 {
     VirtualHost host;

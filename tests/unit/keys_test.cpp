@@ -150,6 +150,20 @@ TEST(WindowKeys, EscapeWithAModifierClosesThroughTheWindowKeys)
     EXPECT_TRUE(host.Closed());
 }
 
+TEST(WindowKeys, TheContextMenuKeyAndShiftF10OpenThePopupMenu)
+{
+    struct Case {
+        std::uint16_t key;
+        ShiftState shift;
+        bool opens;
+    };
+    const Case cases[] = {
+        {93, 0, true},  {93, ssShift, true}, {121, ssShift, true}, {121, ssShift | ssLeft, true},
+        {121, 0, false}, {121, ssShift | ssCtrl, false}, {121, ssAlt | ssShift, false}, {120, ssShift, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TForm1::OpensPopupMenu(c.key, c.shift), c.opens) << c.key << " " << int{c.shift};
+}
+
 TEST(Mouse, OnlyTheLeftButtonSetsThePenAsDelivered)
 {
     VirtualHost host;

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,12 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = ::testing::TempDir() + "render_run_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::string name = ::testing::TempDir() + "render_run_" + std::to_string(random());
+            if (std::filesystem::create_directory(name)) path_ = name;
+        }
+        if (path_.empty()) ADD_FAILURE() << "no temporary folder";
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
     TempFolder(const TempFolder&) = delete;
@@ -46,6 +52,9 @@ private:
     std::string path_;
 };
 
+// Running the binary takes a POSIX shell; on Windows zelvik-render.exe is tested from outside
+// (tests/windows).
+#ifndef _WIN32
 struct Result {
     int status = -1;
     std::string out;
@@ -79,6 +88,7 @@ inline Result Render(const TempFolder& folder, const std::vector<std::string>& a
     for (const std::string& arg : args) arguments += " '" + arg + "'";
     return RenderShell(folder, arguments);
 }
+#endif
 
 // The picture of a frame as R, G, B bytes row by row, no padding.
 using Rgb = std::vector<std::uint8_t>;

@@ -2,10 +2,6 @@
 // Picture files of the frame: PPM and PNG decode back to the frame's pixels; writes are all or nothing.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <dirent.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +13,7 @@
 #include "headless/formats.h"
 #include "headless/image_writer.h"
 #include "headless/output_file.h"
+#include "render_files.h"
 
 namespace zelvik::render {
 namespace {
@@ -60,42 +57,36 @@ TEST(RenderImage, EmptyFrames)
     }
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-        closedir(dir);
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     return names;
 }
 
 TEST(RenderImage, AtomicWriteReplacesWholeOrLeavesNothing)
 {
-    std::string pattern = ::testing::TempDir() + "render_image_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
-    const std::string file = folder + "/a.ppm";
+    const testing::TempFolder folder;
+    const std::string file = folder / "a.ppm";
     const std::vector<std::uint8_t> first = {1, 2, 3};
     const std::vector<std::uint8_t> second = {4, 5};
     WriteFileAtomically(file, first);
     WriteFileAtomically(file, second);
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), second);
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"a.ppm"});
+    in.close();
+    EXPECT_EQ(FolderEntries(folder / ""), std::vector<std::string>{"a.ppm"});
 
     // The rename onto a non-empty folder fails after the temporary file was written.
-    const std::string blocked = folder + "/b.png";
-    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((blocked + "/inside").c_str(), 0755), 0);
+    const std::string blocked = folder / "b.png";
+    ASSERT_TRUE(std::filesystem::create_directories(blocked + "/inside"));
     EXPECT_THROW(WriteFileAtomically(blocked, first), OutputError);
-    EXPECT_EQ(FolderEntries(folder).size(), 2u);
+    EXPECT_EQ(FolderEntries(folder / "").size(), 2u);
     EXPECT_THROW(CheckWritable(blocked), OutputError);
-    EXPECT_THROW(CheckWritable(folder + "/missing/c.png"), OutputError);
-    EXPECT_THROW(WriteFileAtomically(folder + "/missing/c.png", first), OutputError);
-    EXPECT_NO_THROW(CheckWritable(folder + "/c.png"));
-    std::filesystem::remove_all(folder);
+    EXPECT_THROW(CheckWritable(folder / "missing/c.png"), OutputError);
+    EXPECT_THROW(WriteFileAtomically(folder / "missing/c.png", first), OutputError);
+    EXPECT_NO_THROW(CheckWritable(folder / "c.png"));
+    EXPECT_EQ(FolderEntries(folder / "").size(), 2u);  // the check left nothing behind
 }
 
 }  // namespace

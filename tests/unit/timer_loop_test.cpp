@@ -40,6 +40,11 @@ public:
     void ShowMessageBox(const std::string&, const std::string&) override {}
     void ShowErrorBox(const std::string&) override {}
     std::optional<Colour> ExecuteColorDialog(Colour, const std::array<Colour, 15>&) override { return {}; }
+    // The host's way into the form for a tick, as a session gives it.
+    auto Ticker()
+    {
+        return [this](TimerId id) { form->Guarded([&] { form->TimerTick(id); }); };
+    }
     void TimerChanged(TimerId id) override
     {
         if (started) queue.Restart(form->TimerById(id), now);
@@ -73,7 +78,7 @@ LoopRun RunLoop(SlowWindow& window, std::uint64_t stopAt)
             return run;
         }
         const std::uint64_t start = window.now;
-        if (const std::optional<TimerId> id = RunDueTick(window.queue, *window.form, window.now))
+        if (const std::optional<TimerId> id = RunDueTick(window.queue, window.now, window.Ticker()))
             run.ticks.push_back({*id, start, run.turns});
         const std::optional<std::uint64_t> wait = MillisecondsToNextTick(window.queue, window.now);
         if (!wait) return run;
@@ -124,13 +129,13 @@ TEST(TimerLoop, NoTickIsRunBeforeItIsDueAndTheWaitSaysWhenItIs)
     window.started = true;
     for (FormTimer* timer : form.Timers()) timer->SetEnabled(false);
     EXPECT_FALSE(MillisecondsToNextTick(window.queue, 0)) << "no timer runs: wait for events only";
-    EXPECT_FALSE(RunDueTick(window.queue, form, 1000));
+    EXPECT_FALSE(RunDueTick(window.queue, 1000, window.Ticker()));
 
     form.Timer1.SetInterval(50);
     form.Timer1.SetEnabled(true);  // restarted at 0
     EXPECT_EQ(MillisecondsToNextTick(window.queue, 20), 30u);
-    EXPECT_FALSE(RunDueTick(window.queue, form, 49));
-    EXPECT_EQ(RunDueTick(window.queue, form, 75), TimerId::Timer1);
+    EXPECT_FALSE(RunDueTick(window.queue, 49, window.Ticker()));
+    EXPECT_EQ(RunDueTick(window.queue, 75, window.Ticker()), TimerId::Timer1);
     EXPECT_EQ(MillisecondsToNextTick(window.queue, 75), 25u) << "on time: the period follows the due time";
     EXPECT_EQ(MillisecondsToNextTick(window.queue, 130), 0u) << "due already: go round at once";
 }

@@ -12,6 +12,7 @@ const { test } = require('node:test');
 const { open, decodePng, panelBox } = require('./browser.js');
 
 const SIZE160 = '(n) Zelvik  { size = 160x160 }';
+const BAR = 32;  // the page's bar below the desktop: a 1024x768 viewport gives a 1024x736 screen
 const shots = process.env.ZELVIK_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'zelvik-shots-'));
 const caption = (page) => page.textContent('#caption');
 const waitCaption = (page, text) => page.waitForFunction((t) => document.getElementById('caption').textContent === t, text);
@@ -29,8 +30,8 @@ test('the page is the desktop and the panel is the window', async (t) => {
   await t.test('after load: the size caption, a 160x160 client, centred as the form places it', async () => {
     assert.equal(await caption(page), SIZE160);
     assert.equal(await page.$eval('#caption', (c) => getComputedStyle(c).whiteSpace), 'pre');
-    assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - 187) >> 1, width: 168, height: 187 });
-    assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height]), [160, 160]);
+    assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - BAR - 187) >> 1, width: 168, height: 187 });
+    await page.waitForFunction(() => document.getElementById('frame').dataset.size === '160x160');
   });
 
   await t.test('after a second the trail reaches all four quadrants of the frame', async () => {
@@ -55,7 +56,7 @@ test('the page is the desktop and the panel is the window', async (t) => {
     await page.keyboard.press('Control+Home');
     const smallest = await panelBox(page);
     assert.deepEqual([smallest.width, smallest.height], [104, 104]);
-    assert.deepEqual([smallest.left, smallest.top], [512 - 52, 384 - 52]);
+    assert.deepEqual([smallest.left, smallest.top], [512 - 52, (768 - BAR) / 2 - 52]);
     await page.keyboard.press('Control+ArrowRight');
     assert.equal((await panelBox(page)).left, 1024 - 104 - 1);
     await page.keyboard.press('Alt+ArrowLeft');
@@ -125,7 +126,7 @@ test('the page is the desktop and the panel is the window', async (t) => {
     const sizes = [];
     const top = await page.$eval('#menus > .menu', (m) => [m.offsetWidth, m.offsetHeight]);
     sizes.push(['top', ...top]);
-    const labels = await page.$$eval('#menus > .menu [role=menuitem]', (items) => items.map((i) => i.getAttribute('aria-label')));
+    const labels = await page.$$eval('#menus > .menu [aria-haspopup=menu]', (items) => items.map((i) => i.getAttribute('aria-label')));
     for (const label of labels) {
       await page.hover(`#menus > .menu:first-child [aria-label="${label}"]`);
       await page.waitForFunction(() => document.querySelectorAll('#menus > .menu').length === 2);
@@ -242,10 +243,7 @@ test('a viewport too large for the frame takes the error path and recovers', asy
   assert.match(await page.textContent('#box .text'), /memory/i);
   await page.keyboard.press('Enter');
   // The canvas takes the frame's size when the frame is next shown, at the next display frame.
-  await page.waitForFunction(() => {
-    const frame = document.getElementById('frame');
-    return frame.width === 0 && frame.height === 0;
-  }, null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('frame').dataset.size === '0x0', null, { timeout: 5000 });
   await page.keyboard.press('Control+Home');
   await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
   await page.waitForTimeout(300);
@@ -287,7 +285,7 @@ test('a browser without WebAssembly SIMD gets the plain build', async (t) => {
   };
   const { page, problems, close } = await open('?seed=99', undefined, withoutSimd);
   t.after(close);
-  assert.equal(await page.evaluate(() => window.zelvikPage.simd), false);
+  assert.equal(await page.evaluate(() => window.zelvikPage.build.simd), false);
   assert.ok(await page.$('script[src="zelvik-plain.js"]'));
   assert.equal(await page.textContent('#caption'), SIZE160);
   await page.keyboard.press('F6');
@@ -331,10 +329,10 @@ test('on a scaled screen the client is counted in device pixels, one frame pixel
   const { page, problems, close } = await open('?seed=4', undefined, null, 2);
   t.after(close);
   assert.equal(await caption(page), '(n) Zelvik  { size = 320x320 }');
-  assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - 187) >> 1, width: 168, height: 187 });
+  assert.deepEqual(await panelBox(page), { left: (1024 - 168) >> 1, top: (768 - BAR - 187) >> 1, width: 168, height: 187 });
   await page.waitForTimeout(300);
-  assert.deepEqual(await page.$eval('#frame', (f) => [f.width, f.height, f.style.width, f.style.height]),
-    [320, 320, '160px', '160px']);
+  assert.deepEqual(await page.$eval('#frame', (f) => [f.dataset.size, f.style.width, f.style.height]),
+    ['320x320', '160px', '160px']);
   await page.keyboard.press('Shift+ArrowLeft');
   await waitCaption(page, '(n) Zelvik  { size = 336x320 }');
   assert.deepEqual(problems, []);

@@ -2,11 +2,14 @@
 // soak_test.js - random real input for a while (ZELVIK_SOAK_SECONDS, 60 unless told): keys with
 // modifiers, menu sessions, drags of the title bar, the edges and the pen, panel and viewport
 // resizes. No exception, no console error, and the module's memory stops growing after warm-up.
+// With ZELVIK_RENDER (the native zelvik-render) every session that ended, saved, replays exactly.
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { spawnSync } = require('node:child_process');
 const { test } = require('node:test');
-const { open, panelBox } = require('./browser.js');
+const { open, panelBox, inProgram } = require('./browser.js');
 
 const seconds = Number(process.env.ZELVIK_SOAK_SECONDS || 60);
 let state = Number(process.env.ZELVIK_SOAK_SEED || 20261222);
@@ -20,9 +23,17 @@ const mods = ['', '', 'Shift+', 'Control+', 'Alt+', 'Shift+Control+'];
 test(`soak: ${seconds} s of random input`, { timeout: (seconds + 120) * 1000 }, async (t) => {
   const { page, problems, close } = await open('?seed=77', { width: 1280, height: 900 });
   t.after(close);
-  const memory = () => page.evaluate(() => window.zelvikPage.memory());
+  const memory = () => inProgram(page, () => self.zelvikProgram.module().HEAPU8.buffer.byteLength);
+  const replays = [];  // what the native player said of each session's journal
   const restartIfEnded = async () => {
-    if (await page.evaluate(() => window.zelvikPage.ended)) await page.click('#again');
+    if (!await page.evaluate(() => window.zelvikPage.ended)) return;
+    if (process.env.ZELVIK_RENDER) {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+      const file = await download.path();
+      const replay = spawnSync(process.env.ZELVIK_RENDER, ['--replay', file], { encoding: 'utf8' });
+      replays.push(`${fs.statSync(file).size} bytes: ${replay.stdout.trim()} ${replay.stderr.trim()}`.trim());
+    }
+    await page.click('#again');
   };
   // Warm-up: every effect on and the largest panel the soak allows.
   for (const key of ['F6', 'Control+Digit2', 'Shift+Digit3', 'Shift+F2', 'F3', 'Control+F7']) await page.keyboard.press(key);
@@ -79,4 +90,7 @@ test(`soak: ${seconds} s of random input`, { timeout: (seconds + 120) * 1000 }, 
   console.log(`soak: ${actions} actions, module memory ${warm / 1048576} MiB after warm-up, ${last / 1048576} MiB at the end`);
   assert.deepEqual(problems, []);
   assert.ok(last <= warm, `the module's memory grew from ${warm} to ${last} bytes`);
+  const bytes = replays.reduce((sum, said) => sum + parseInt(said, 10), 0);
+  console.log(`soak: ${replays.length} sessions ended; their journals (${bytes} bytes) replayed in the native player`);
+  assert.deepEqual(replays.filter((said) => !/^\d+ bytes: replay exact$/.test(said)), []);
 });

@@ -50,21 +50,49 @@ export function createBoxes(hooks) {
       queue.push({ kind, title, text });
       if (!box.open && !colourDialog.open) next();
     },
+    // The custom colours as the form keeps them (colorA to colorO), one Tab stop for all of them:
+    // the arrow keys move among them and pick the colour, as in a group of radio buttons.
     openColour(initial, customs) {
       const holder = $('customs');
       holder.textContent = '';
-      for (const c of customs) {
+      const swatches = customs.map((c, i) => {
         const b = document.createElement('button');
         b.type = 'button';
         b.setAttribute('role', 'radio');
         b.dataset.hex = hex(c);
         b.style.background = hex(c);
-        b.setAttribute('aria-label', hex(c).toUpperCase());
-        b.addEventListener('click', () => { picker.value = b.dataset.hex; showPicked(); });
+        const name = 'color' + String.fromCharCode(65 + i);
+        b.setAttribute('aria-label', `${name}=${(c >>> 0).toString(16).padStart(6, '0').toUpperCase()}`);
+        b.title = b.getAttribute('aria-label');
+        b.tabIndex = -1;
+        b.addEventListener('click', () => pick(b));
         holder.appendChild(b);
+        return b;
+      });
+      const columns = 5;
+      function pick(b) {
+        picker.value = b.dataset.hex;
+        showPicked();
+        for (const other of swatches) other.tabIndex = other === b ? 0 : -1;
+        b.focus();
       }
+      holder.onkeydown = (e) => {
+        const at = swatches.indexOf(document.activeElement);
+        if (at < 0) return;
+        const step = { ArrowRight: 1, ArrowDown: columns, ArrowLeft: -1, ArrowUp: -columns }[e.key];
+        let to = -1;
+        if (step) to = Math.max(0, Math.min(swatches.length - 1, at + step));
+        else if (e.key === 'Home') to = 0;
+        else if (e.key === 'End') to = swatches.length - 1;
+        else if (e.key === ' ') to = at;
+        if (to < 0) return;
+        e.preventDefault();
+        pick(swatches[to]);
+      };
       picker.value = hex(initial);
       showPicked();
+      const chosen = swatches.find((b) => b.dataset.hex === picker.value) || swatches[0];
+      if (chosen) chosen.tabIndex = 0;
       hooks.opening();
       colourDialog.returnValue = '';
       colourDialog.showModal();

@@ -20,3 +20,12 @@ export const ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMid
 export const modifiers = (e) => (e.shiftKey ? ssShift : 0) | (e.altKey ? ssAlt : 0) | (e.ctrlKey ? ssCtrl : 0);
 export const buttons = (e) => (e.buttons & 1 ? ssLeft : 0) | (e.buttons & 2 ? ssRight : 0) | (e.buttons & 4 ? ssMiddle : 0);
 
+// Keys that keep their meaning in the browser although the panel has the focus: leaving the panel
+// (Tab, Shift+Tab), reload, the address bar, find, print and zoom. The program has no shortcut on
+// any of them; it still sees their codes.
+const browserCtrlKeys = new Set(['KeyR', 'KeyL', 'KeyF', 'KeyP', 'Equal', 'Minus', 'Digit0', 'NumpadAdd',
+  'NumpadSubtract', 'Numpad0']);
+export function browserKeeps(e) {
+  if (e.code === 'Tab') return !e.ctrlKey && !e.altKey;
+  return e.ctrlKey && !e.altKey && browserCtrlKeys.has(e.code);
+}

@@ -27,7 +27,7 @@ function textChunk(keyword, text) {
   return chunk;
 }
 
-function download(blob, name) {
+export function download(blob, name) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(blob);
   a.download = name;
@@ -35,21 +35,23 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(a.href), 1000);
 }
 
-// page: frame (the client canvas), seed(), running(), error(text), done() after each use.
+// page: frame (the client canvas, to record), picture() (its PNG: { blob, width, height }), seed(),
+// error(text), done() after each use. Both tools are
+// there only while the program runs: running(false) stops a recording (and saves it).
 export function setUpPictureTools(page) {
   const frame = page.frame;
   let recorder = null, recordStart = 0, recordTimer = 0;
 
   async function savePicture() {
-    if (!page.running() || frame.width === 0 || frame.height === 0) return;
-    const blob = await new Promise((resolve) => frame.toBlob(resolve, 'image/png'));
+    if ($('save').disabled) return;
+    const { blob, width, height } = await page.picture();
     if (!blob) return;
     const png = new Uint8Array(await blob.arrayBuffer());
-    const words = `--size ${frame.width}x${frame.height} --seed ${page.seed()}`;
+    const words = `--size ${width}x${height} --seed ${page.seed()}`;
     const headerEnd = 8 + 25;  // the signature, then the 13-byte header chunk
     const out = new Blob([png.subarray(0, headerEnd), textChunk('zelvik-render', words), png.subarray(headerEnd)],
       { type: 'image/png' });
-    download(out, `zelvik-${page.seed()}-${frame.width}x${frame.height}.png`);
+    download(out, `zelvik-${page.seed()}-${width}x${height}.png`);
   }
   $('save').addEventListener('click', () => {
     savePicture().catch((error) => page.error(String(error)));
@@ -86,5 +88,11 @@ export function setUpPictureTools(page) {
     recordTimer = setInterval(tick, 250);
     page.done();
   });
-  return { stop };
+  return {
+    running(on) {
+      if (!on) stop();
+      $('save').disabled = !on;
+      $('record').disabled = !on;
+    },
+  };
 }

@@ -4,9 +4,10 @@
 // desktop's look, mouse and keyboard as in a desktop menu, and roles for screen readers.
 import { textAdvance, textBounds, shownText, accessKeyIndex, drawText, colourCss } from './menu_font.js';
 
-// program: call(name, ...args) into the module, text(pointer), rootId(), ratio(), onClosed().
+// program: levelItems(id) (a promise of the level's items, id 0 for the top level, as the program
+// gave them when the level opened), measure(item, width, height) and paint(item, rect, state) by
+// the program's own item handlers, choose(item), ratio(), onClosed(opener).
 export function createPopupMenu(container, program) {
-  const call = program.call;
   let menu = null;      // the open menu: its levels, outermost first
   let painting = null;  // the canvas and clip of the item the program is painting
 
@@ -35,17 +36,14 @@ export function createPopupMenu(container, program) {
         else if (item.default) width += textAdvance(item.caption, true) - textAdvance(item.caption, false);
       }
       width = Math.max(width + check + kRightBorder + kRightMargin, kMinimumWidth);
-      if (item.widened) width = call('menu_measure', item.id, width, item.height);
+      if (item.widened) width = program.measure(item, width, item.height);
       widest = Math.max(widest, width);
       if (item.shortcut) tab = Math.max(tab, textAdvance(item.shortcut, false));
     }
     return { width: widest + tab, height: y, check };
   }
 
-  function openLevel(levelId, x, y, parent) {
-    const json = call('menu_open', levelId);
-    if (json === undefined) return null;
-    const items = JSON.parse(program.text(json));
+  function openLevel(levelId, items, x, y, parent) {
     const size = layoutLevel(items);
     const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
     if (parent) {
@@ -78,11 +76,13 @@ export function createPopupMenu(container, program) {
       if (item.separator) {
         node.setAttribute('role', 'separator');
       } else {
-        node.setAttribute('role', item.submenu ? 'menuitem' : item.radio ? 'menuitemradio' : 'menuitemcheckbox');
-        if (!item.submenu) node.setAttribute('aria-checked', String(item.checked));
-        else node.setAttribute('aria-haspopup', 'menu');
+        // Only items that can show a mark are check boxes or radio buttons; commands are plain items.
+        const checkable = item.checkable && !item.submenu;
+        node.setAttribute('role', checkable ? (item.radio ? 'menuitemradio' : 'menuitemcheckbox') : 'menuitem');
+        if (checkable) node.setAttribute('aria-checked', String(item.checked));
+        if (item.submenu) node.setAttribute('aria-haspopup', 'menu');
         node.setAttribute('aria-label', shownText(item.caption));
-        if (item.shortcut) node.setAttribute('aria-keyshortcuts', item.shortcut);
+        if (item.keys) node.setAttribute('aria-keyshortcuts', item.keys);
         // As on the desktop, an item is highlighted when the mouse moves over it, not when the
         // menu opens under a resting pointer.
         node.addEventListener('mousemove', () => {
@@ -131,7 +131,7 @@ export function createPopupMenu(container, program) {
     if (item.painted) {
       painting = { context: c, clip: rect };  // each item is clipped to its rectangle, as on the desktop
       const state = (selected ? 1 : 0) | (item.checked && !item.submenu ? 8 : 0) | (item.default ? 32 : 0);
-      call('menu_paint', item.id, rect.left, rect.top, rect.right, rect.bottom, state);
+      program.paint(item, rect, state);
       painting = null;
       return;
     }
@@ -211,17 +211,26 @@ export function createPopupMenu(container, program) {
     menu.levels.pop();
   }
 
-  function openSubmenu(level, index, select) {
+  async function openSubmenu(level, index, select) {
     const item = level.items[index];
     if (!item.submenu) return;
     if (level.child && level.child.id === item.id) return;
+    if (level.opening === item.id) return;
     closeChild(level);
-    const child = openLevel(item.id, level.x + level.width - 1, level.y + item.top, level);
-    if (!child) return;
+    level.opening = item.id;
+    const items = await program.levelItems(item.id);
+    const stillWanted = level.opening === item.id && menu && menu.levels.includes(level) && level.highlighted === index;
+    level.opening = null;
+    if (!items || !stillWanted || level.child) {
+      replayEarlyKeys();
+      return;
+    }
+    const child = openLevel(item.id, items, level.x + level.width - 1, level.y + item.top, level);
     level.child = child;
     menu.levels.push(child);
     if (select) highlight(child, firstItem(child, 0, 1));
     child.element.focus();
+    replayEarlyKeys();
   }
 
   function hover(level, index) {
@@ -245,29 +254,50 @@ export function createPopupMenu(container, program) {
     const item = level.items[index];
     if (!item || item.separator) return;
     if (item.submenu) { openSubmenu(level, index, byKey); return; }
+    menu.opener = null;  // a command is for the program: the panel gets the keyboard
     closeMenu();
-    call('menu_click', item.id);
+    program.choose(item);
   }
 
-  function openMenu(x, y) {
+  // opener: the element that had the keyboard, which gets it back when the menu closes.
+  async function openMenu(x, y, opener, selectFirst) {
     closeMenu();
-    menu = { levels: [], openedAt: performance.now(), moved: false };
-    const root = openLevel(program.rootId(), x, y, null);
-    if (!root) { menu = null; return; }
+    const opening = { levels: [], openedAt: performance.now(), moved: false, opener, early: [] };
+    menu = opening;  // open from now on: keys wait for it
+    const items = await program.levelItems(0);
+    if (menu !== opening) return;
+    if (!items) { closeMenu(); return; }
+    const root = openLevel(0, items, x, y, null);
     menu.levels.push(root);
+    if (selectFirst) highlight(root, firstItem(root, 0, 1));
     root.element.focus();
+    replayEarlyKeys();
+  }
+
+  // Keys pressed while a level was opening, in their order.
+  function replayEarlyKeys() {
+    if (!menu) return;
+    for (const key of menu.early.splice(0)) {
+      if (!menu) return;
+      menuKey(key);
+    }
   }
 
   function closeMenu() {
     if (!menu) return;
     for (const level of menu.levels) { clearTimeout(level.openTimer); level.element.remove(); }
+    const opener = menu.opener;
     menu = null;
-    program.onClosed();
+    program.onClosed(opener);
   }
 
   function menuKey(e) {
     const level = menu.levels[menu.levels.length - 1];
     e.preventDefault();
+    if (!level || menu.levels.some((l) => l.opening)) {  // a level is still opening: the keys wait for it
+      menu.early.push({ key: e.key, preventDefault() {} });
+      return;
+    }
     switch (e.key) {
     case 'Escape':
       if (level.parent) { closeChild(level.parent); level.parent.element.focus(); } else closeMenu();
