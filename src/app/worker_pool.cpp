@@ -129,10 +129,10 @@ int AvailableThreads()
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-int DefaultPoolThreads(const char* program)
+int DefaultPoolThreads(const char* program, int availableThreads)
 {
     std::string refusal;
-    const int threads = PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads(), &refusal);
+    const int threads = PoolThreadCount(std::getenv("ZELVIK_THREADS"), availableThreads, &refusal);
     if (!refusal.empty())
         std::fprintf(stderr, "%s: ZELVIK_THREADS %s; using %d thread%s\n", program, refusal.c_str(), threads,
                      threads == 1 ? "" : "s");

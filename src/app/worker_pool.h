@@ -149,9 +149,9 @@ int PoolThreadCount(const char* setting, int availableThreads, std::string* refu
 int AvailableThreads();
 
 // The pool size a host starts with: PoolThreadCount of the ZELVIK_THREADS environment variable and
-// the available threads. A refused value is said in one line on standard error, such as
-// "zelvik-render: ZELVIK_THREADS '4 ' is not a whole number; using 8 threads" (program: the
-// line's first word).
-int DefaultPoolThreads(const char* program);
+// the available threads (a host may offer fewer). A refused value is said in one line on standard
+// error, such as "zelvik-render: ZELVIK_THREADS '4 ' is not a whole number; using 8 threads"
+// (program: the line's first word).
+int DefaultPoolThreads(const char* program, int availableThreads = AvailableThreads());
 
 }  // namespace zelvik
