@@ -114,10 +114,11 @@ void EveryEffect(VirtualHost& host)
 }
 
 // The wipe every 10 s over a random background paints whole rows in a colour and then black, the
-// fade and the blur meanwhile; then a clear at every step in a colour.
+// fade and the blur meanwhile (at the start's 20 fps: the wait is long); then a clear at every
+// step in a colour.
 void WipesAndClears(VirtualHost& host)
 {
-    for (const char* item : {"Blur2", "Ray1", "Veryfast2", "N80fps1", "Randombackground1", "N10sec1"}) host.Click(item);
+    for (const char* item : {"Blur2", "Ray1", "Veryfast2", "Randombackground1", "N10sec1"}) host.Click(item);
     host.Wait(10900);
     host.Click("Randombackground1");
     host.AnswerColorDialog(0x000001);  // the faintest colour: one byte of the border lit
@@ -144,7 +145,7 @@ void SmallAndNarrow(VirtualHost& host)
 
 const Scenario kScenarios[] = {
     {"every effect", 1001, 419, EveryEffect},
-    {"wipes and clears", 900, 700, WipesAndClears},
+    {"wipes and clears", 700, 500, WipesAndClears},  // just large enough for the pool
     {"small and narrow", 160, 160, SmallAndNarrow},
 };
 
