@@ -14,7 +14,8 @@
 #
 # ZELVIK_THREADS passes through to the app; WINDOW_RATE_CPUS=0,1 runs the X server, the window
 # manager and the app on those cores only (taskset); WINDOW_RATE_SECONDS sets the reading time;
-# WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot; WINDOW_RATE_ARGS gives the app more
+# WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot; WINDOW_RATE_SCENARIO=start leaves
+# the window as it starts instead (160x160, 20 fps, no effect); WINDOW_RATE_ARGS gives the app more
 # options (such as --journal FILE, whose bytes over the reading time are then reported too);
 # WINDOW_RATE_KEYS are more keys for the app after the effects' (such as F3 shift+F2 for sharp colour
 # and a wipe every 10 s).
@@ -24,6 +25,10 @@ shift
 screens=("$@")
 ((${#screens[@]})) || screens=(3840x2160 7680x4320)
 seconds=${WINDOW_RATE_SECONDS:-10}
+case ${WINDOW_RATE_SCENARIO:-every-effect} in
+    every-effect | start) scenario=${WINDOW_RATE_SCENARIO:-every-effect} ;;
+    *) echo "WINDOW_RATE_SCENARIO is every-effect or start, not '$WINDOW_RATE_SCENARIO'" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 one_screen() {
@@ -55,24 +60,26 @@ one_screen() {
         WIN=$(timeout 60 xdotool search --sync --onlyvisible --name 'Zelvik' | head -n1) || fail "no app window"
         wait_title "$SIZE160" 20
         wait_framed
-        xdotool windowactivate --sync "$WIN"
-        xdotool key shift+End
-        local end=$((SECONDS + 20))
-        until read_geometry && ((CW * 2 > ${screen%x*} && CH * 2 > ${screen#*x})); do
-            ((SECONDS < end)) || fail "the window did not cover the screen"
-            sleep 0.1
-        done
-        sleep 1
-        xdotool windowactivate --sync "$WIN"
-        xdotool key F6 shift+3 8 ctrl+5
-        # shellcheck disable=SC2086  # (the keys are words)
-        [[ -n ${WINDOW_RATE_KEYS:-} ]] && xdotool key ${WINDOW_RATE_KEYS}
-        # "&80 fps (!)" has no shortcut: right click, R(efresh rate), 8(0 fps).
-        xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 3
-        sleep 1
-        xdotool key r
-        sleep 0.5
-        xdotool key 8
+        if [[ $scenario == every-effect ]]; then
+            xdotool windowactivate --sync "$WIN"
+            xdotool key shift+End
+            local end=$((SECONDS + 20))
+            until read_geometry && ((CW * 2 > ${screen%x*} && CH * 2 > ${screen#*x})); do
+                ((SECONDS < end)) || fail "the window did not cover the screen"
+                sleep 0.1
+            done
+            sleep 1
+            xdotool windowactivate --sync "$WIN"
+            xdotool key F6 shift+3 8 ctrl+5
+            # shellcheck disable=SC2086  # (the keys are words)
+            [[ -n ${WINDOW_RATE_KEYS:-} ]] && xdotool key ${WINDOW_RATE_KEYS}
+            # "&80 fps (!)" has no shortcut: right click, R(efresh rate), 8(0 fps).
+            xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 3
+            sleep 1
+            xdotool key r
+            sleep 0.5
+            xdotool key 8
+        fi
         sleep 3  # warm-up at the new rate
         # WINDOW_RATE_SHOT=FILE.png keeps a quarter-size screenshot, to see that every effect is on.
         if [[ -n ${WINDOW_RATE_SHOT:-} ]]; then
@@ -94,11 +101,13 @@ one_screen() {
         journal_after=$(journal_size)
         kill -0 "$APP_PID" 2>/dev/null || fail "the app ended"
         tail -n +"$((stats_from + 1))" "$E2E_TMP/app.log" | grep '^zelvik: ' | head -n "$seconds" >"$E2E_TMP/stats"
-        python3 - "$screen" "$E2E_TMP/stats" "$(((xstat_after - xstat_before) * 100 / (seconds * ticks)))" \
-            "$(((app_after - app_before) * 100 / (seconds * ticks)))" "$load" "${ZELVIK_THREADS:-}" \
-            "${WINDOW_RATE_CPUS:-}" "$(nproc)" "${WINDOW_RATE_ARGS:-}" "$(((journal_after - journal_before) * 60 / seconds))" <<'PY'
+        python3 - "$screen" "$E2E_TMP/stats" "$((xstat_after - xstat_before))" "$((app_after - app_before))" \
+            "$((seconds * ticks))" "$load" "${ZELVIK_THREADS:-}" \
+            "${WINDOW_RATE_CPUS:-}" "$(nproc)" "$scenario" "${WINDOW_RATE_ARGS:-}" \
+            "$(((journal_after - journal_before) * 60 / seconds))" <<'PY'
 import json, re, statistics, sys
-screen, path, xcpu, appcpu, load, threads, cpus, nproc, args, journal = sys.argv[1:]
+screen, path, xticks, appticks, wallticks, load, threads, cpus, nproc, scenario, args, journal = sys.argv[1:]
+share = lambda ticks: round(100 * int(ticks) / int(wallticks), 1)  # of one core, from /proc's clock ticks
 rows = []
 for line in open(path):
     m = re.match(r"zelvik: ([\d.]+) ticks/s  tick p50 ([\d.]+) ms  p99 ([\d.]+) ms  cpu (\d+)%", line)
@@ -108,9 +117,9 @@ if not rows:
     sys.exit("no stats lines")
 med = lambda i: statistics.median(r[i] for r in rows)
 print(json.dumps({
-    "screen": screen, "seconds": len(rows),
+    "screen": screen, "scenario": scenario, "seconds": len(rows),
     "ticks_per_second": med(0), "tick_p50_ms": med(1), "tick_p99_ms": med(2), "app_cpu_percent": med(3),
-    "app_cpu_percent_measured": int(appcpu), "x_server_cpu_percent": int(xcpu),
+    "app_cpu_percent_measured": share(appticks), "x_server_cpu_percent": share(xticks),
     "zelvik_threads": threads or "default", "cpus": cpus or "all (%s)" % nproc, "load_before": load,
     "app_args": args, **({"journal_bytes_per_minute": int(journal)} if "--journal" in args else {}),
 }))

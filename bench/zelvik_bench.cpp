@@ -6,7 +6,9 @@
 // plain names run on one thread; BlurPool, FadePool, Present and TickAll use the pool the app
 // would start (ZELVIK_THREADS or the hardware threads, capped).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "app/frame.h"
 #include "app/frame_checksum.h"
 #include "app/worker_pool.h"
+#include "effects/blur_kernel.h"
 #include "headless/virtual_host.h"
 
 #ifdef ZELVIK_BENCH_QT
@@ -47,7 +50,23 @@ void PaintPicture(TForm1& form)
     for (int tick = 0; tick < 300; ++tick) form.Timer1Timer();
 }
 
-std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state)
+// The picture the window shows with the fastest fade: black but for the trail and its blur,
+// after a few hundred frame steps with every effect on.
+void PaintMostlyBlack(VirtualHost& host)
+{
+    TForm1& form = host.Form();
+    for (const char* item : {"Blur2", "high1", "Crazy1", "Veryfast2"}) host.Click(item);
+    Frame& frame = form.State.FrameBitmap;
+    frame.FillRect(0, 0, frame.Width(), frame.Height(), 0);
+    for (int tick = 0; tick < 300; ++tick) {
+        form.Timer1Timer();
+        if (tick % 8 == 7) form.Timer2Timer();  // 12 ms steps, a fade every 100 ms
+    }
+}
+
+enum class Picture { Busy, MostlyBlack };
+
+std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state, Picture picture = Picture::Busy)
 {
     VirtualHostOptions options;
     options.clientWidth = static_cast<int>(state.range(0));
@@ -56,7 +75,8 @@ std::unique_ptr<VirtualHost> MakeHost(const benchmark::State& state)
     options.screenHeight = 2160;
     auto host = std::make_unique<VirtualHost>(options);
     host->Start(43210);
-    PaintPicture(host->Form());
+    if (picture == Picture::MostlyBlack) PaintMostlyBlack(*host);
+    else PaintPicture(host->Form());
     return host;
 }
 
@@ -81,32 +101,86 @@ void Memcpy(benchmark::State& state)
 
 int DefaultThreads()
 {
-    return DefaultPoolThreads();
+    return DefaultPoolThreads("zelvik-bench");
+}
+
+// The process's CPU time, every thread's, beside a benchmark's wall time: what a pooled pass costs
+// the machine. Reported per iteration in milliseconds ("cpu_ms").
+class CpuMeter {
+public:
+    void Start() { start_ = Seconds(); }
+    void Stop() { total_ += Seconds() - start_; }
+    void Report(benchmark::State& state) const
+    {
+        const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["cpu_ms"] = total_ * 1e3 / iterations;
+    }
+
+private:
+    static double Seconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double start_ = 0.0;
+    double total_ = 0.0;
+};
+
+// Times step() over and over on the frame's busy picture: the picture is put back before every
+// step, out of the timing (the blur and the fade would soon turn it black, which the passes
+// leave alone, and a benchmark of a black picture times almost nothing), through raw access, so
+// that no row is known black.
+template <class Step>
+void TimeOnBusyPicture(benchmark::State& state, Frame& frame, Step step)
+{
+    const std::vector<std::uint8_t> picture(frame.Bytes(), frame.Bytes() + FrameBytes(frame));
+    CpuMeter cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(frame.View().bytes, picture.data(), picture.size());
+        state.ResumeTiming();
+        cpu.Start();
+        step();
+        benchmark::ClobberMemory();
+        cpu.Stop();
+    }
+    cpu.Report(state);
+    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 
 void Blur(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
-    for (auto _ : state) {
-        form.BlurFrame();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.BlurFrame(); });
 }
 
-// The blur as the app runs it: the form's pool at the size the app gives it.
-void BlurPool(benchmark::State& state)
+// A pass as the app runs it: the form's pool at the size the app gives it.
+void RunPooled(benchmark::State& state, void (*pass)(TForm1&))
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
-    for (auto _ : state) {
-        form.BlurFrame();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { pass(form); });
     state.counters["threads"] = form.Workers.ThreadCount();
+}
+
+void BlurPool(benchmark::State& state)
+{
+    RunPooled(state, [](TForm1& form) { form.BlurFrame(); });
+}
+
+// The pooled blur's pipeline on exactly range(2) threads, whatever the frame's size would take:
+// how it scales.
+void BlurThreads(benchmark::State& state)
+{
+    auto host = MakeHost(state);
+    Frame& frame = host->Form().State.FrameBitmap;
+    const int threads = static_cast<int>(state.range(2));
+    WorkerPool pool(threads);
+    TimeOnBusyPicture(state, frame,
+                      [&] { BlurInteriorPooledWith(BestKernelVariant(), pool, frame.View(), 3, threads); });
 }
 
 // The same blur written the obvious way, one pixel call per neighbour: the baseline.
@@ -146,23 +220,12 @@ void Fade(benchmark::State& state)
 {
     auto host = MakeHost(state);
     TForm1& form = host->Form();
-    for (auto _ : state) {
-        form.Timer2Timer();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer2Timer(); });
 }
 
 void FadePool(benchmark::State& state)
 {
-    auto host = MakeHost(state);
-    TForm1& form = host->Form();
-    form.Workers.SetThreadCount(DefaultThreads());
-    for (auto _ : state) {
-        form.Timer2Timer();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+    RunPooled(state, [](TForm1& form) { form.Timer2Timer(); });
 }
 
 // One whole frame step with the start settings (mirror on, 11 points); the virtual host's present only counts.
@@ -185,10 +248,7 @@ void FrameStepBlurWet(benchmark::State& state)
     form.State.WetOn = true;
     form.State.DripRepeat = 10;
     form.State.DripLength = 9;
-    for (auto _ : state) {
-        form.Timer1Timer();
-        benchmark::ClobberMemory();
-    }
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
 }
 
 #ifdef ZELVIK_BENCH_QT
@@ -202,12 +262,16 @@ void Present(benchmark::State& state)
     backing.fill(Qt::black);
     FramePresenter presenter;
     WorkerPool pool(DefaultThreads());
+    CpuMeter cpu;
     for (auto _ : state) {
+        cpu.Start();
         QPainter painter(&backing);
         presenter.Paint(painter, frame, pool);
         painter.end();
         benchmark::ClobberMemory();
+        cpu.Stop();
     }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
 }
 
@@ -252,18 +316,41 @@ private:
 // One whole frame step as the app runs it at the top rate with every whole-frame effect: blur,
 // wet "&high", "&Crazy" motion and the frame's rows into the window's 32-bit image as on X11, on
 // the form's pool.
-void TickAll(benchmark::State& state)
+void RunTickAll(benchmark::State& state, Picture picture)
 {
-    auto host = MakeHost(state);
+    auto host = MakeHost(state, picture);
     TForm1& form = host->Form();
     form.Workers.SetThreadCount(DefaultThreads());
-    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"}) host->Click(item);
+    for (const char* item : {"Blur2", "high1", "Crazy1", "N80fps1"})
+        if (!host->Form().PopupMenu1.Find(item)->Checked) host->Click(item);
     WindowImagesInTurns window(*host, form.Workers);
-    for (auto _ : state) {
-        form.Timer1Timer();
-        benchmark::ClobberMemory();
+    if (picture == Picture::Busy) {
+        TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
+        return;
     }
+    // The mostly black picture goes on as in the window, the fastest fade's share with it.
+    CpuMeter cpu;
+    int ticks = 0;
+    for (auto _ : state) {
+        cpu.Start();
+        form.Timer1Timer();
+        if (++ticks % 8 == 0) form.Timer2Timer();
+        benchmark::ClobberMemory();
+        cpu.Stop();
+    }
+    cpu.Report(state);
     state.SetBytesProcessed(state.iterations() * FrameBytes(form.State.FrameBitmap));
+}
+
+void TickAll(benchmark::State& state)
+{
+    RunTickAll(state, Picture::Busy);
+}
+
+// The same on the mostly black picture the window shows with the fade on.
+void TickAllMostlyBlack(benchmark::State& state)
+{
+    RunTickAll(state, Picture::MostlyBlack);
 }
 
 // The same with Qt's backing store, where the X server has no MIT-SHM: the frame converted into
@@ -282,11 +369,7 @@ void TickAllBackingStore(benchmark::State& state)
         QPainter painter(&backing);
         presenter.Paint(painter, shown, form.Workers);
     });
-    for (auto _ : state) {
-        form.Timer1Timer();
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * FrameBytes(frame));
+    TimeOnBusyPicture(state, form.State.FrameBitmap, [&] { form.Timer1Timer(); });
 }
 #endif
 
@@ -335,9 +418,17 @@ void SizesUpTo8K(benchmark::internal::Benchmark* b)
     b->Args({7680, 4320});
 }
 
+// 4K and 8K on 1, 2, 4 and 8 threads.
+void BigSizesOnThreads(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 2, 4, 8}) b->Args({3840, 2160, threads})->Args({7680, 4320, threads});
+    b->Unit(benchmark::kMicrosecond);
+}
+
 BENCHMARK(Memcpy)->Name("Memcpy")->Apply(SizesUpTo8K);
 BENCHMARK(Blur)->Name("Blur")->Apply(Sizes);
 BENCHMARK(BlurPool)->Name("BlurPool")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(BlurThreads)->Name("BlurThreads")->Apply(BigSizesOnThreads)->UseRealTime();
 BENCHMARK(Fade)->Name("Fade")->Apply(Sizes);
 BENCHMARK(FadePool)->Name("FadePool")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(FrameStep)->Name("FrameStep")->Apply(Sizes);
@@ -345,6 +436,7 @@ BENCHMARK(FrameStepBlurWet)->Name("FrameStepBlurWet")->Apply(Sizes);
 #ifdef ZELVIK_BENCH_QT
 BENCHMARK(Present)->Name("Present")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(TickAll)->Name("TickAll")->Apply(SizesUpTo8K)->UseRealTime();
+BENCHMARK(TickAllMostlyBlack)->Name("TickAllMostlyBlack")->Apply(SizesUpTo8K)->UseRealTime();
 BENCHMARK(TickAllBackingStore)->Name("TickAllBackingStore")->Apply(SizesUpTo8K)->UseRealTime();
 #endif
 BENCHMARK(NaiveBlur)->Name("Naive/Blur")->Apply(Sizes);

@@ -44,10 +44,18 @@ void Frame::SetSize(int width, int height)
         throw FrameTooLarge(width, height, bytes);
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * 3 + 3) & ~std::ptrdiff_t{3};
     const auto total = static_cast<std::size_t>(bytes);
-    if (total != bytes_.size()) {
-        std::vector<std::uint8_t> fresh(total);  // may throw; the old picture then stays as it was
-        bytes_.swap(fresh);
+    const auto rows = static_cast<std::size_t>(height);
+    // Everything that may throw comes first; the old picture then stays as it was.
+    std::vector<std::uint8_t> black(rows), blackNext(rows);
+    const bool fresh = total != bytes_.size();
+    if (fresh) {
+        std::vector<std::uint8_t> zeros(total);
+        bytes_.swap(zeros);
     }
+    // A new buffer is all zero; a kept one holds the old rows' bytes in other places.
+    std::fill(black.begin(), black.end(), static_cast<std::uint8_t>(fresh ? 1 : 0));
+    black_.swap(black);
+    blackNext_.swap(blackNext);
     width_ = width;
     height_ = height;
     stride_ = stride;
@@ -56,8 +64,26 @@ void Frame::SetSize(int width, int height)
 void Frame::Free()
 {
     std::vector<std::uint8_t>().swap(bytes_);
+    std::vector<std::uint8_t>().swap(black_);
+    std::vector<std::uint8_t>().swap(blackNext_);
     width_ = height_ = 0;
     stride_ = 0;
+}
+
+void Frame::Forget(int top, int bottom)
+{
+    std::fill(black_.begin() + top, black_.begin() + bottom, std::uint8_t{0});
+}
+
+Frame::Pass Frame::BeginPass()
+{
+    std::copy(black_.begin(), black_.end(), blackNext_.begin());
+    return Pass{FrameView{bytes_.data(), width_, height_, stride_}, black_.data(), blackNext_.data()};
+}
+
+void Frame::EndPass()
+{
+    black_.swap(blackNext_);
 }
 
 Colour Frame::ReadPixel(int x, int y) const
@@ -70,17 +96,21 @@ Colour Frame::ReadPixel(int x, int y) const
 void Frame::WritePixel(int x, int y, Colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    EncodePixel(colour, bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x);
+    std::uint8_t* pixel = bytes_.data() + y * stride_ + std::ptrdiff_t{3} * x;
+    EncodePixel(colour, pixel);
+    if ((pixel[0] | pixel[1] | pixel[2]) != 0) black_[static_cast<std::size_t>(y)] = 0;
 }
 
 RowBytes Frame::Row(int y)
 {
     assert(y >= 0 && y < height_ && "row views exist only for rows 0..H-1");
+    Forget(y, y + 1);
     return RowBytes{bytes_.data() + y * stride_, width_};
 }
 
 FrameView Frame::View()
 {
+    Forget(0, height_);
     return FrameView{bytes_.data(), width_, height_, stride_};
 }
 
@@ -125,6 +155,9 @@ void Frame::FillRect(int left, int top, int right, int bottom, Colour colour)
     if (left >= right || top >= bottom) return;
     std::uint8_t pixel[3];
     EncodePixel(colour, pixel);
+    const bool black = (pixel[0] | pixel[1] | pixel[2]) == 0;
+    if (!black) Forget(top, bottom);
+    else if (left == 0 && right == width_) std::fill(black_.begin() + top, black_.begin() + bottom, std::uint8_t{1});
     for (int y = top; y < bottom; ++y) {
         std::uint8_t* p = bytes_.data() + y * stride_ + std::ptrdiff_t{3} * left;
         for (int x = left; x < right; ++x, p += 3) {

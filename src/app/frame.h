@@ -97,9 +97,28 @@ public:
     void WritePixel(int x, int y, Colour colour);      // ignored outside; a set top bit writes black
     static void EncodePixel(Colour colour, std::uint8_t* pixel);  // the 3 bytes WritePixel stores
 
+    // Raw access; the frame then forgets which of those rows it knew to be black (below).
     RowBytes Row(int y);                               // callers ask only for 0 <= y < height
     FrameView View();
     const std::uint8_t* Bytes() const { return bytes_.data(); }
+
+    // Rows known to hold nothing but black, zero in all their 3 * width bytes, so that the
+    // whole-frame passes can leave them alone: the toy's picture is mostly black. Drawing black
+    // keeps what is known, drawing anything else forgets it for the rows it touches, a black fill
+    // of whole rows makes them known, and raw access forgets. A new buffer is black.
+    bool KnownBlack(int y) const { return black_[static_cast<std::size_t>(y)] != 0; }
+
+    // A whole-frame pass over the raw memory that keeps that record true itself (the blur, the
+    // fade): blackBefore[y] is what was known as it began, blackAfter[y] (the same to start with)
+    // what it leaves known, which the pass must clear for every row it may make lit; EndPass
+    // makes it the record. The pass must not draw through the calls above in between.
+    struct Pass {
+        FrameView view;
+        const std::uint8_t* blackBefore;
+        std::uint8_t* blackAfter;
+    };
+    Pass BeginPass();
+    void EndPass();
 
     // The frame's pen: lines are 1 pixel wide and leave out their end point.
     void SetPenColour(Colour colour) { penColour_ = colour; }
@@ -114,7 +133,11 @@ private:
     int height_ = 0;
     std::ptrdiff_t stride_ = 0;
     PixelFormat format_ = PixelFormat::Bits24;
+    void Forget(int top, int bottom);  // rows top..bottom - 1 may be lit now
+
     std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> black_;      // one a row: 1 known black
+    std::vector<std::uint8_t> blackNext_;  // what a pass leaves known
     std::uint64_t byteLimit_ = kNoByteLimit;
     int longestSide_ = std::numeric_limits<int>::max();
     std::uint64_t mostPixels_ = std::numeric_limits<std::uint64_t>::max();

@@ -11,6 +11,7 @@
 
 #include "app/colour.h"
 #include "app/form_timer.h"
+#include "app/pixel_span.h"
 
 namespace zelvik {
 
@@ -41,6 +42,14 @@ public:
     // Rows first..first + count - 1 of `frame` are final until that PresentFrame. Called from the
     // form's pool, at once on several threads for different rows, each row at most once.
     virtual void RowsFinal(const Frame& frame, int first, int count) = 0;
+    // The same, from a pass that knows where the rows may be lit: every pixel of row first + i
+    // that is not black lies in lit[i]. A sink that can make use of it (and not read the black
+    // rest) overrides this; the rest take the rows as RowsFinal.
+    virtual void RowsFinalLit(const Frame& frame, int first, int count, const PixelSpan* lit)
+    {
+        (void)lit;
+        RowsFinal(frame, first, count);
+    }
 
 protected:
     ~FrameRowSink() = default;

@@ -228,6 +228,50 @@ __attribute__((target("avx2"))) PixelSpan DifferingPixelsAvx2(const std::uint8_t
 
 #endif
 
+// The pixels of bytes[from..to) from the first to the last that holds a non-zero byte.
+PixelSpan LitBetween(const std::uint8_t* bytes, std::size_t from, std::size_t to)
+{
+    while (from < to && bytes[from] == 0) ++from;
+    if (from == to) return {};
+    while (bytes[to - 1] == 0) --to;
+    return {static_cast<int>(from / 3), static_cast<int>((to - 1) / 3)};
+}
+
+// Eight bytes at a time from each end until a word is not zero, then the bytes there.
+PixelSpan LitPixelsPortable(const std::uint8_t* bytes, std::size_t count)
+{
+    const auto zero = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        return word == 0;
+    };
+    std::size_t from = 0;
+    while (from + 8 <= count && zero(from)) from += 8;
+    std::size_t to = count;
+    while (to >= from + 8 && zero(to - 8)) to -= 8;
+    return LitBetween(bytes, from, to);
+}
+
+#ifdef ZELVIK_X86_CONVERT
+
+// The same 64 bytes at a time: a black row costs one test per 64 bytes.
+__attribute__((target("avx2"))) PixelSpan LitPixelsAvx2(const std::uint8_t* bytes, std::size_t count)
+{
+    const auto zero = [&](std::size_t at) __attribute__((target("avx2"))) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at + 32));
+        const __m256i either = _mm256_or_si256(a, b);
+        return _mm256_testz_si256(either, either) != 0;
+    };
+    std::size_t from = 0;
+    while (from + 64 <= count && zero(from)) from += 64;
+    std::size_t to = count;
+    while (to >= from + 64 && zero(to - 64)) to -= 64;
+    return LitBetween(bytes, from, to);
+}
+
+#endif
+
 PixelSpan DifferingPixels(ConvertVariant variant, const std::uint8_t* source, const std::uint8_t* shown, int width)
 {
     switch (variant) {
@@ -257,13 +301,50 @@ void ConvertBgrToRgb32(ConvertVariant variant, const std::uint8_t* source, std::
     if (stream) FenceStreamedStores();
 }
 
+PixelSpan LitPixels(ConvertVariant variant, const std::uint8_t* row, PixelSpan within)
+{
+    if (within.Empty()) return {};
+    const std::uint8_t* from = row + std::ptrdiff_t{3} * within.first;
+    const auto count = std::size_t{3} * static_cast<std::size_t>(within.last - within.first + 1);
+    PixelSpan lit;
+    switch (variant) {
+#ifdef ZELVIK_X86_CONVERT
+    case ConvertVariant::Avx2: lit = LitPixelsAvx2(from, count); break;
+#endif
+    default: lit = LitPixelsPortable(from, count); break;
+    }
+    if (lit.Empty()) return {};
+    return {lit.first + within.first, lit.last + within.first};
+}
+
 void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
-                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans)
+                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans,
+                 const PixelSpan* shownLit, PixelSpan* targetLit, const PixelSpan* sourceLit)
 {
     bool streamed = false;
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* from = source + y * sourceStride;
-        const PixelSpan differs = DifferingPixels(variant, from, shown + y * imageStride, width);
+        // Where neither the frame row nor the image shown is lit, both are black: the same.
+        PixelSpan within{0, width - 1};
+        if (sourceLit != nullptr) within = {std::max(sourceLit[y].first, 0), std::min(sourceLit[y].last, width - 1)};
+        const PixelSpan lit = LitPixels(variant, from, within);
+        PixelSpan compare = lit;
+        if (!shownLit[y].Empty()) {
+            compare.first = lit.Empty() ? shownLit[y].first : std::min(lit.first, shownLit[y].first);
+            compare.last = lit.Empty() ? shownLit[y].last : std::max(lit.last, shownLit[y].last);
+        }
+        compare.first = std::max(compare.first, 0);
+        compare.last = std::min(compare.last, width - 1);
+        PixelSpan differs;
+        if (!compare.Empty()) {
+            differs = DifferingPixels(variant, from + std::ptrdiff_t{3} * compare.first,
+                                      shown + y * imageStride + std::ptrdiff_t{4} * compare.first,
+                                      compare.last - compare.first + 1);
+            if (!differs.Empty()) {
+                differs.first += compare.first;
+                differs.last = std::min(differs.last + compare.first, width - 1);
+            }
+        }
         PixelSpan write = spans[y];
         if (!differs.Empty()) {
             write.first = write.Empty() ? differs.first : std::min(write.first, differs.first);
@@ -279,6 +360,7 @@ void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdif
             streamed = streamed || stream;
         }
         spans[y] = differs;
+        targetLit[y] = lit;  // the target row is now the converted frame row
     }
     if (streamed) FenceStreamedStores();
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/pixel_span.h"
+
 namespace zelvik {
 
 class WorkerPool;
@@ -37,12 +39,6 @@ void ConvertBgrToRgb32Pooled(WorkerPool& pool, ConvertVariant variant, const std
                              std::ptrdiff_t sourceStride, std::uint8_t* destination, std::ptrdiff_t destinationStride,
                              int width, int height, ConvertStores stores = ConvertStores::Cached);
 
-// Pixels first..last of a row; empty when last < first.
-struct PixelSpan {
-    int first = 0;
-    int last = -1;
-    bool Empty() const { return last < first; }
-};
 
 // Brings a window image up to date with the frame's rows without writing what it already holds.
 // `shown` is the other image of a pair (the one on screen) and spans[y] covers where the two
@@ -50,7 +46,20 @@ struct PixelSpan {
 // converted frame row differs from `shown`, writes `target` there and where spans[y] says, and
 // sets spans[y] to where the two images now differ, to a few pixels (a span may take in equal
 // pixels at its ends). Images have 4 * width pixel bytes a row, imageStride bytes apart.
+//
+// The pictures are mostly black, and a big image's row costs a read from memory: shownLit[y]
+// covers the pixels of `shown`'s row y that may be other than black (a whole row where that is
+// unknown), and `shown` is read only where it or the frame row is lit. targetLit[y] gets the
+// lit pixels of `target`'s row y as filled (those of the frame row). Where the caller knows more,
+// sourceLit[y] covers every pixel of the frame row that is not black (null: nothing is known),
+// and the frame row is read only there.
 void RefreshRows(ConvertVariant variant, const std::uint8_t* source, std::ptrdiff_t sourceStride, std::uint8_t* target,
-                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans);
+                 const std::uint8_t* shown, std::ptrdiff_t imageStride, int width, int rows, PixelSpan* spans,
+                 const PixelSpan* shownLit, PixelSpan* targetLit, const PixelSpan* sourceLit = nullptr);
+
+// The pixels of a frame row (blue, green, red bytes) from its first to its last that is not black,
+// looked for among pixels within.first..within.last only; empty for a black row. Reads only those
+// pixels' bytes.
+PixelSpan LitPixels(ConvertVariant variant, const std::uint8_t* row, PixelSpan within);
 
 }  // namespace zelvik

@@ -3,8 +3,12 @@
 #include "app/worker_pool.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "app/printable.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -48,7 +52,7 @@ void WorkerPool::StopWorkers()
     stopping_ = false;
 }
 
-void WorkerPool::Claim(const TaskRef& task, int count, std::atomic<int>& next)
+void WorkerPool::Claim(const TaskRef& task, int count, std::atomic<int>& next) noexcept
 {
     for (int index = next.fetch_add(1, std::memory_order_relaxed); index < count;
          index = next.fetch_add(1, std::memory_order_relaxed))
@@ -66,9 +70,10 @@ void WorkerPool::RunShared(int count, TaskRef task, int maxThreads)
         next_.store(0, std::memory_order_relaxed);
         ++generation_;
     }
-    // One call wakes them all when all are wanted; each wake-up costs the caller a system call.
-    if (helpers == static_cast<int>(workers_.size())) wake_.notify_all();
-    else for (int i = 0; i < helpers; ++i) wake_.notify_one();
+    // A wake-up costs the waker a system call of some 13 us here and the woken thread some 35 us
+    // to run: the caller wakes one worker and starts on the first task, and each worker that
+    // takes a seat wakes the next, so that no thread pays for all of them.
+    if (helpers > 0) wake_.notify_one();
     Claim(task, count, next_);
     // Every index is handed out: close the run to late risers and wait for those still in it.
     std::unique_lock<std::mutex> lock(mutex_);
@@ -85,26 +90,33 @@ void WorkerPool::WorkerLoop()
         wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && openSeats_ > 0); });
         if (stopping_) return;
         seen = generation_;
-        --openSeats_;
+        const bool more = --openSeats_ > 0;
         ++inside_;
         const TaskRef* task = task_;
         const int count = count_;
         lock.unlock();
+        if (more) wake_.notify_one();
         Claim(*task, count, next_);
         lock.lock();
         if (--inside_ == 0) finished_.notify_one();
     }
 }
 
-int PoolThreadCount(const char* setting, int availableThreads)
+int PoolThreadCount(const char* setting, int availableThreads, std::string* refusal)
 {
-    if (setting != nullptr && *setting != '\0') {
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(setting, &end, 10);
-        if (errno == 0 && *end == '\0' && value >= 1) return static_cast<int>(std::min<long>(value, WorkerPool::kMaxThreads));
-    }
-    return std::clamp(availableThreads, 1, kDefaultThreadCap);
+    if (refusal != nullptr) refusal->clear();
+    const int fallback = std::clamp(availableThreads, 1, kDefaultThreadCap);
+    if (setting == nullptr || *setting == '\0') return fallback;
+    const std::string_view text(setting);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const char* why = nullptr;
+    if (error == std::errc::invalid_argument || end != text.data() + text.size()) why = " is not a whole number";
+    else if (error == std::errc::result_out_of_range) value = text.front() == '-' ? 0 : WorkerPool::kMaxThreads;
+    if (why == nullptr && value < 1) why = " is less than 1";
+    if (why == nullptr) return static_cast<int>(std::min<long long>(value, WorkerPool::kMaxThreads));
+    if (refusal != nullptr) *refusal = "'" + Printable(text) + "'" + why;
+    return fallback;
 }
 
 int AvailableThreads()
@@ -117,9 +129,14 @@ int AvailableThreads()
     return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-int DefaultPoolThreads()
+int DefaultPoolThreads(const char* program, int availableThreads)
 {
-    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), AvailableThreads());
+    std::string refusal;
+    const int threads = PoolThreadCount(std::getenv("ZELVIK_THREADS"), availableThreads, &refusal);
+    if (!refusal.empty())
+        std::fprintf(stderr, "%s: ZELVIK_THREADS %s; using %d thread%s\n", program, refusal.c_str(), threads,
+                     threads == 1 ? "" : "s");
+    return threads;
 }
 
 }  // namespace zelvik

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,31 +44,46 @@ public:
     int ThreadCount() const { return static_cast<int>(workers_.size()) + 1; }
 
     // Runs task(0) .. task(count - 1), each exactly once, on the calling thread and on at most
-    // maxThreads - 1 workers, and returns once every one has returned. Tasks must not throw.
-    // Allocates nothing.
+    // maxThreads - 1 workers, and returns once every one has returned. Allocates nothing.
+    // A task that throws ends the program (std::terminate), on one thread as on many: an exception
+    // that left the pass while other threads still ran its tasks would unwind what they use.
     template <class Task>
     void Run(int count, Task&& task, int maxThreads = kMaxThreads)
     {
         if (count <= 0) return;
+        const TaskRef ref(task);
         if (count == 1 || maxThreads <= 1 || workers_.empty()) {
-            for (int i = 0; i < count; ++i) task(i);
+            for (int i = 0; i < count; ++i) ref(i);
             return;
         }
-        RunShared(count, TaskRef(task), maxThreads);
+        RunShared(count, ref, maxThreads);
+    }
+
+    // The threads a pass over `bytes` bytes is worth when each should have about bytesPerThread of
+    // them (at least 1; 0 or less: no limit). A woken worker costs its waker a system call, starts
+    // some 35 us late and makes the others' memory slower: a pass takes only as many as its size
+    // repays.
+    static int ThreadsWorth(std::ptrdiff_t bytes, std::ptrdiff_t bytesPerThread)
+    {
+        if (bytesPerThread <= 0) return kMaxThreads;
+        return static_cast<int>(std::clamp<std::ptrdiff_t>((bytes + bytesPerThread - 1) / bytesPerThread, 1, kMaxThreads));
     }
 
     // Rows 0..rows-1 of rowBytes bytes each, in blocks of about blockBytes: runs
-    // pass(firstRow, rowCount) once per block over the pool. Under pooledFrom bytes in all, waking
-    // the workers would cost more than they save: the calling thread does it alone, in one block.
+    // pass(firstRow, rowCount) once per block over the pool, on one thread for every
+    // bytesPerThread. Under pooledFrom bytes in all, waking the workers would cost more than they
+    // save: the calling thread does it alone, in one block.
     static constexpr std::ptrdiff_t kRowBlockBytes = 256 * 1024;
     static constexpr std::ptrdiff_t kPooledRowBytes = 2 * 1024 * 1024;
+    static constexpr std::ptrdiff_t kRowBytesPerThread = 24 * 1024 * 1024;
     template <class Pass>
     void RunRowBlocks(int rows, std::ptrdiff_t rowBytes, Pass&& pass, int maxThreads = kMaxThreads,
-                      std::ptrdiff_t pooledFrom = kPooledRowBytes, std::ptrdiff_t blockBytes = kRowBlockBytes)
+                      std::ptrdiff_t pooledFrom = kPooledRowBytes, std::ptrdiff_t blockBytes = kRowBlockBytes,
+                      std::ptrdiff_t bytesPerThread = kRowBytesPerThread)
     {
         if (rows <= 0) return;
         if (rowBytes * rows < pooledFrom) {
-            pass(0, rows);
+            Run(1, [&](int) { pass(0, rows); });
             return;
         }
         const std::ptrdiff_t perBlock = rowBytes > 0 ? blockBytes / rowBytes : rows;
@@ -79,29 +95,31 @@ public:
                 const int first = block * blockRows;
                 pass(first, std::min(blockRows, rows - first));
             },
-            maxThreads);
+            std::min(maxThreads, ThreadsWorth(rowBytes * rows, bytesPerThread)));
     }
 
 private:
-    // A reference to the caller's callable, so that a run allocates nothing.
+    // A reference to the caller's callable, so that a run allocates nothing. Its call is noexcept:
+    // an exception from the task ends the program where it was thrown.
     class TaskRef {
     public:
         template <class Task>
         explicit TaskRef(Task& task)
-            : object_(&task), call_([](void* object, int index) { (*static_cast<Task*>(object))(index); })
+            : object_(&task),
+              call_([](void* object, int index) noexcept { (*static_cast<Task*>(object))(index); })
         {
         }
-        void operator()(int index) const { call_(object_, index); }
+        void operator()(int index) const noexcept { call_(object_, index); }
 
     private:
         void* object_;
-        void (*call_)(void*, int);
+        void (*call_)(void*, int) noexcept;
     };
 
     void RunShared(int count, TaskRef task, int maxThreads);
     void WorkerLoop();
     void StopWorkers();
-    static void Claim(const TaskRef& task, int count, std::atomic<int>& next);
+    static void Claim(const TaskRef& task, int count, std::atomic<int>& next) noexcept;
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
@@ -117,18 +135,23 @@ private:
     std::atomic<int> next_{0};
 };
 
-// The number of threads a host gives its pool: the ZELVIK_THREADS setting when it is a whole number
-// of at least 1 (capped at WorkerPool::kMaxThreads), otherwise the threads the process may run on,
-// capped at kDefaultThreadCap, where more stop making the passes faster. `setting` may be null.
+// The number of threads a host gives its pool for a ZELVIK_THREADS setting: a whole number as the
+// command lines take them (an optional '-' and digits, nothing before or after) of at least 1,
+// capped at WorkerPool::kMaxThreads however large it is; otherwise, and when it is null or empty,
+// the threads the process may run on, capped at kDefaultThreadCap, where more stop making the
+// passes faster. `refusal`, when given, gets why a value that is set was refused ("'4 ' is not a
+// whole number"), or is cleared.
 inline constexpr int kDefaultThreadCap = 8;
-int PoolThreadCount(const char* setting, int availableThreads);
+int PoolThreadCount(const char* setting, int availableThreads, std::string* refusal = nullptr);
 
 // The hardware threads this process may run on (its CPU affinity), at least 1. For hosts: the
 // form's logic never asks.
 int AvailableThreads();
 
 // The pool size a host starts with: PoolThreadCount of the ZELVIK_THREADS environment variable and
-// the available threads.
-int DefaultPoolThreads();
+// the available threads (a host may offer fewer). A refused value is said in one line on standard
+// error, such as "zelvik-render: ZELVIK_THREADS '4 ' is not a whole number; using 8 threads"
+// (program: the line's first word).
+int DefaultPoolThreads(const char* program, int availableThreads = AvailableThreads());
 
 }  // namespace zelvik

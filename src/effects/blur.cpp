@@ -37,7 +37,14 @@ void TForm1::BlurFrame()
     // pixels are the blur's first and last pixels of a row, and only where there is an interior.
     FrameRowSink* sink = bytesPerPixel == 3 ? host_.RowSinkFor(frame) : nullptr;
     if (sink == nullptr || width < 3 || height < 3) {
-        BlurInteriorPooled(Workers, PassView(frame, bytesPerPixel), bytesPerPixel);
+        if (bytesPerPixel == 3) {
+            const Frame::Pass pass = frame.BeginPass();  // bands that stay black are left alone
+            const BlackRows black{pass.blackBefore, pass.blackAfter};
+            BlurInteriorPooled(Workers, pass.view, 3, nullptr, &black);
+            frame.EndPass();
+        } else {
+            BlurInteriorPooled(Workers, PassView(frame, bytesPerPixel), bytesPerPixel);
+        }
         // The outer ring, never averaged, becomes the background: four segments that each leave
         // out their end point, so a 1 x 1 frame gets no border pixel at all.
         const int right = width - 1;
@@ -61,12 +68,15 @@ void TForm1::BlurFrame()
         const Frame* frame;
     } target{sink, &frame};
     const FinishedRows finished{edge,
-                                [](void* context, int first, int count) {
+                                [](void* context, int first, int count, const PixelSpan* lit) {
                                     const Target& to = *static_cast<const Target*>(context);
-                                    to.sink->RowsFinal(*to.frame, first, count);
+                                    to.sink->RowsFinalLit(*to.frame, first, count, lit);
                                 },
                                 &target};
-    BlurInteriorPooled(Workers, PassView(frame, 3), 3, &finished);
+    const Frame::Pass pass = frame.BeginPass();
+    const BlackRows black{pass.blackBefore, pass.blackAfter};
+    BlurInteriorPooled(Workers, pass.view, 3, &finished, &black);
+    frame.EndPass();
     frame.SetPenColour(State.BackColor);
     frame.FillRect(0, 0, width, 1, State.BackColor);
     frame.FillRect(0, height - 1, width, height, State.BackColor);

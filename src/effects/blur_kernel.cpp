@@ -3,6 +3,8 @@
 // choice between them and the vector ones.
 #include "effects/blur_kernel.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -66,13 +68,7 @@ void BlurInteriorPortable(FrameView frame, int bpp)
 
 void HalveBytesPortable(FrameView frame, int bpp)
 {
-    if (frame.width <= 0 || frame.height <= 0) return;
-    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
-    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {  // no padding: one run over the whole frame
-        detail::HalveSpanPortable(frame.bytes, count * static_cast<std::size_t>(frame.height));
-        return;
-    }
-    for (int y = 0; y < frame.height; ++y) detail::HalveSpanPortable(frame.bytes + y * frame.stride, count);
+    detail::HalveFrame<detail::HalveSpanPortable>(frame, bpp);
 }
 
 }  // namespace
@@ -137,72 +133,108 @@ namespace {
 
 // Below this many bytes a frame's pass is over before the workers would have woken up.
 constexpr std::ptrdiff_t kPooledBlurMinBytes = 1024 * 1024;
+// The frame bytes that repay one more thread of the blur's pipeline (WorkerPool::ThreadsWorth):
+// two threads for a busy 3840x2160 picture, eight for a 7680x4320 one.
+constexpr std::ptrdiff_t kBlurBytesPerThread = 12 * 1024 * 1024;
 
-// The blur done on the calling thread, its rows then handed on all at once.
-void BlurInteriorThenFinish(KernelVariant variant, FrameView frame, int bpp, const FinishedRows* finished)
+// The bytes of the rows a pass will work on: those not known black (all of them when nothing is
+// known), which is what its threads are worth.
+std::ptrdiff_t WorkBytes(FrameView frame, const std::uint8_t* knownBlack)
+{
+    if (knownBlack == nullptr) return frame.stride * frame.height;
+    std::ptrdiff_t rows = 0;
+    for (int y = 0; y < frame.height; ++y) rows += knownBlack[y] == 0;
+    return frame.stride * rows;
+}
+
+// The blur done on the calling thread, its rows then handed on all at once; it knows nothing of
+// the rows it leaves black.
+void BlurInteriorThenFinish(KernelVariant variant, FrameView frame, int bpp, const FinishedRows* finished,
+                            const BlackRows* black)
 {
     BlurInteriorWith(variant, frame, bpp);
-    if (finished != nullptr && frame.width > 2 && frame.height > 2)
-        detail::FinishRows(frame, bpp, 1, frame.height - 2, *finished);
+    if (frame.width <= 2 || frame.height <= 2) return;
+    if (black != nullptr) std::fill_n(black->after + 1, frame.height - 2, std::uint8_t{0});
+    if (finished != nullptr) detail::FinishRows(frame, bpp, 1, frame.height - 2, *finished);
 }
 
 }  // namespace
 
 void BlurInteriorPooledWith(KernelVariant variant, [[maybe_unused]] WorkerPool& pool, FrameView frame, int bpp,
-                            [[maybe_unused]] int maxThreads, const FinishedRows* finished)
+                            [[maybe_unused]] int maxThreads, const FinishedRows* finished, const BlackRows* black)
 {
+    assert((black == nullptr || bpp == 3) && "black rows are known for 24-bit frames only");
     switch (variant) {
 #ifdef ZELVIK_AVX2_KERNELS
     case KernelVariant::Avx2:
-        if (detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads, finished)) return;
+        if (detail::BlurInteriorAvx2Pooled(pool, frame, bpp, maxThreads, finished, black)) return;
         break;
 #endif
 #ifdef ZELVIK_X86_KERNELS
     case KernelVariant::Sse2:
-        if (detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads, finished)) return;
+        if (detail::BlurInteriorSse2Pooled(pool, frame, bpp, maxThreads, finished, black)) return;
         break;
 #endif
     default: break;  // one row after the other
     }
-    BlurInteriorThenFinish(variant, frame, bpp, finished);  // also frames shorter than a band
+    BlurInteriorThenFinish(variant, frame, bpp, finished, black);  // also frames shorter than a band
 }
 
 namespace {
 
 void HalveRowBlocks(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads,
-                    std::ptrdiff_t pooledFrom, std::ptrdiff_t blockBytes)
+                    std::ptrdiff_t pooledFrom, std::ptrdiff_t blockBytes, std::ptrdiff_t bytesPerThread,
+                    const std::uint8_t* knownBlack)
 {
     if (frame.width <= 0 || frame.height <= 0) return;
     pool.RunRowBlocks(
         frame.height, frame.stride,
         [&](int first, int count) {
-            HalveBytesWith(variant, FrameView{frame.bytes + first * frame.stride, frame.width, count, frame.stride},
-                           bpp);
+            // Runs of rows not known black; the others are black and stay so.
+            for (int y = first; y < first + count;) {
+                if (knownBlack != nullptr && knownBlack[y] != 0) {
+                    ++y;
+                    continue;
+                }
+                int end = y + 1;
+                while (end < first + count && (knownBlack == nullptr || knownBlack[end] == 0)) ++end;
+                HalveBytesWith(variant, FrameView{frame.bytes + y * frame.stride, frame.width, end - y, frame.stride},
+                               bpp);
+                y = end;
+            }
         },
-        maxThreads, pooledFrom, blockBytes);
+        maxThreads, pooledFrom, blockBytes, bytesPerThread);
 }
 
 }  // namespace
 
-void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+void HalveBytesPooledWith(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads,
+                          const std::uint8_t* knownBlack)
 {
-    // Blocks of a few rows even on small frames, so that every split is exercised.
-    HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096);
+    // Blocks of a few rows on every thread even on small frames, so that every split is exercised.
+    HalveRowBlocks(variant, pool, frame, bpp, maxThreads, 0, 4096, 0, knownBlack);
 }
 
-void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const FinishedRows* finished)
+void BlurInteriorPooled(WorkerPool& pool, FrameView frame, int bpp, const FinishedRows* finished,
+                        const BlackRows* black)
 {
-    if (pool.ThreadCount() == 1 || frame.stride * frame.height < kPooledBlurMinBytes) {
-        BlurInteriorThenFinish(BestKernelVariant(), frame, bpp, finished);
+    const std::ptrdiff_t bytes = frame.stride * frame.height;
+    const std::ptrdiff_t work = WorkBytes(frame, black != nullptr ? black->before : nullptr);
+    const int threads = std::min(pool.ThreadCount(), WorkerPool::ThreadsWorth(work, kBlurBytesPerThread));
+    // Rows go on band by band, on one thread too, while they are in the cache, and bands that stay
+    // black are left alone; a small frame's rows stay in the cache anyway.
+    if (bytes < kPooledBlurMinBytes || (threads == 1 && finished == nullptr && black == nullptr)) {
+        BlurInteriorThenFinish(BestKernelVariant(), frame, bpp, finished, black);
         return;
     }
-    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), finished);
+    BlurInteriorPooledWith(BestKernelVariant(), pool, frame, bpp, threads, finished, black);
 }
 
-void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp)
+void HalveBytesPooled(WorkerPool& pool, FrameView frame, int bpp, const std::uint8_t* knownBlack)
 {
-    HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, pool.ThreadCount(), WorkerPool::kPooledRowBytes,
-                   WorkerPool::kRowBlockBytes);
+    const int threads = WorkerPool::ThreadsWorth(WorkBytes(frame, knownBlack), WorkerPool::kRowBytesPerThread);
+    HalveRowBlocks(BestKernelVariant(), pool, frame, bpp, std::min(pool.ThreadCount(), threads),
+                   WorkerPool::kPooledRowBytes, WorkerPool::kRowBlockBytes, WorkerPool::kRowBytesPerThread, knownBlack);
 }
 
 void HalveBytes(FrameView frame, int bpp)

@@ -42,6 +42,20 @@ inline void BlurRows(FrameView frame, int first, int last)
 
 void HalveSpanPortable(std::uint8_t* bytes, std::size_t count);
 
+// Halves the pixel bytes of every row with Span(bytes, count), each instruction set's own: in one
+// run over the whole frame where rows have no padding.
+template <void (*Span)(std::uint8_t*, std::size_t)>
+inline void HalveFrame(FrameView frame, int bpp)
+{
+    if (frame.width <= 0 || frame.height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(bpp) * static_cast<std::size_t>(frame.width);
+    if (frame.stride == static_cast<std::ptrdiff_t>(count)) {
+        Span(frame.bytes, count * static_cast<std::size_t>(frame.height));
+        return;
+    }
+    for (int y = 0; y < frame.height; ++y) Span(frame.bytes + y * frame.stride, count);
+}
+
 // Paints the edge pixels of rows first..first + count - 1 (the first and the last pixel of each).
 inline void PaintRowEdges(FrameView frame, int bpp, int first, int count, const std::uint8_t* edge)
 {
@@ -60,7 +74,7 @@ inline void FinishRows(FrameView frame, int bpp, int first, int count, const Fin
 {
     if (count <= 0) return;
     PaintRowEdges(frame, bpp, first, count, finished.edge);
-    finished.done(finished.context, first, count);
+    finished.done(finished.context, first, count, nullptr);
 }
 
 // The SSE2 passes also build for WebAssembly SIMD, whose compiler translates SSE2 intrinsics
@@ -71,14 +85,14 @@ void BlurInteriorSse2(FrameView frame, int bytesPerPixel);
 void HalveBytesSse2(FrameView frame, int bytesPerPixel);
 // False when the frame is shorter than a band: nothing was done.
 bool BlurInteriorSse2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
-                            const FinishedRows* finished);
+                            const FinishedRows* finished, const BlackRows* black);
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #define ZELVIK_AVX2_KERNELS 1
 void BlurInteriorAvx2(FrameView frame, int bytesPerPixel);
 void HalveBytesAvx2(FrameView frame, int bytesPerPixel);
 bool BlurInteriorAvx2Pooled(WorkerPool& pool, FrameView frame, int bytesPerPixel, int maxThreads,
-                            const FinishedRows* finished);
+                            const FinishedRows* finished, const BlackRows* black);
 #endif
 
 }  // namespace zelvik::detail

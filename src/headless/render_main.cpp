@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         }
         if (!scenario.options.seed) scenario.options.seed = ClockSeed();
         // The threads change how fast a picture comes, never a byte of it.
-        scenario.options.threads = zelvik::DefaultPoolThreads();
+        scenario.options.threads = zelvik::DefaultPoolThreads("zelvik-render");
         const std::atomic<int>& stop = StopOnSignals();
         std::ostream* progress = streams.ErrorIsTerminal() ? &std::cerr : nullptr;
         if (scenario.options.replayPath) return RunReplay(scenario, std::cout, std::cerr, progress, &stop);

@@ -18,15 +18,18 @@
 
 #include "app/day_clock.h"
 #include "app/frame.h"
+#include "app/printable.h"
 #include "app/shift_state.h"
 #include "headless/formats.h"
 
 namespace zelvik::render {
 
-// Bad command-line or script input; the message names the option or the step.
+// Bad command-line or script input; the message names the option or the step. The input it quotes
+// may hold any byte: its control characters are shown escaped (Printable), so the message is one
+// whole line.
 class UsageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message) : std::runtime_error(Printable(message)) {}
 };
 
 constexpr int kMaxSide = 32767;                            // per side, for --size, --screen and resize

@@ -17,7 +17,6 @@ extern "C" {
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "headless/animation_writer.h"
 
@@ -177,23 +176,24 @@ public:
         // Browsers start playing an MP4 before it is all there only when its index comes first.
         if (video.format == ImageFormat::Mp4) muxing.Set("movflags", "+faststart");
         CheckFile(avformat_write_header(format_.get(), &muxing.entries));
-        if (codedWidth_ != width_ || codedHeight_ != height_)
-            padded_.resize(3 * static_cast<std::size_t>(codedWidth_) * static_cast<std::size_t>(codedHeight_));
+
+        // The scaler's vector loads run past the end of a row, and of the picture: its source is a
+        // frame of FFmpeg's own, whose rows and buffer carry the padding it reads.
+        source_.reset(av_frame_alloc());
+        if (source_ == nullptr) throw std::bad_alloc();
+        source_->format = AV_PIX_FMT_BGR24;
+        source_->width = codedWidth_;
+        source_->height = codedHeight_;
+        Check(av_frame_get_buffer(source_.get(), 0), "a frame");
     }
 
     void AddFrame(const Frame& frame, Colour background, std::uint64_t, std::uint64_t endMs) override
     {
         if (frame.Width() != width_ || frame.Height() != height_)
             throw std::runtime_error("the picture changed size during the recording");
-        const std::uint8_t* source = frame.Bytes();
-        int sourceStride = static_cast<int>(frame.Stride());
-        if (!padded_.empty()) {
-            Pad(frame, background);
-            source = padded_.data();
-            sourceStride = 3 * codedWidth_;
-        }
+        CopyPadded(frame, background);
         Check(av_frame_make_writable(frame_.get()), "a frame");
-        sws_scale(scaler_.get(), &source, &sourceStride, 0, codedHeight_, frame_->data, frame_->linesize);
+        sws_scale(scaler_.get(), source_->data, source_->linesize, 0, codedHeight_, frame_->data, frame_->linesize);
         frame_->pts = next_;
         ends_[next_] = endMs;
         ++next_;
@@ -220,15 +220,14 @@ private:
         if (result < 0) throw OutputError("cannot write '" + file_.Path() + "': " + ErrorText(result));
     }
 
-    // The picture at the top left of a frame of even sides; the added column or row is the
-    // background colour.
-    void Pad(const Frame& frame, Colour background)
+    // The picture into the scaler's source at its top left; where the coded size adds a column or
+    // a row (even sides), it is the background colour.
+    void CopyPadded(const Frame& frame, Colour background)
     {
         const std::uint8_t bgr[3] = {static_cast<std::uint8_t>(background >> 16),
                                      static_cast<std::uint8_t>(background >> 8), static_cast<std::uint8_t>(background)};
-        const std::size_t rowBytes = 3 * static_cast<std::size_t>(codedWidth_);
         for (int y = 0; y < codedHeight_; ++y) {
-            std::uint8_t* row = padded_.data() + static_cast<std::size_t>(y) * rowBytes;
+            std::uint8_t* row = source_->data[0] + static_cast<std::ptrdiff_t>(y) * source_->linesize[0];
             int x = 0;
             if (y < height_) {
                 std::copy_n(frame.Bytes() + static_cast<std::ptrdiff_t>(y) * frame.Stride(), 3 * width_, row);
@@ -279,7 +278,7 @@ private:
     std::unique_ptr<AVPacket, FreePacket> packet_;
     std::unique_ptr<AVFrame, FreeFrame> frame_;
     std::unique_ptr<SwsContext, FreeScaler> scaler_;
-    std::vector<std::uint8_t> padded_;  // BGR rows of the coded size, when the sides are odd
+    std::unique_ptr<AVFrame, FreeFrame> source_;  // the picture as BGR rows of the coded size
     std::int64_t next_ = 0;
     std::map<std::int64_t, std::uint64_t> ends_;  // frames inside the encoder: pts -> end in ms
 };

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             window.ReportJournalProblem(zelvik::JournalOpenFailedMessage(*options.journal, error));
         }
     }
-    window.Form().Workers.SetThreadCount(zelvik::DefaultPoolThreads());
+    window.Form().Workers.SetThreadCount(zelvik::DefaultPoolThreads("zelvik"));
     window.Start(options.seed.value_or(MillisecondsSinceMidnightUtc()));
     if (window.isVisible()) QApplication::exec();
     window.Destroy();

@@ -118,11 +118,12 @@ void MainWindow::ReportJournalProblem(const std::string& message)
 void MainWindow::Tick(TimerId id)
 {
     if (closed_) return;
-    const bool timed = statsOn_ && id == TimerId::Timer1;
-    QElapsedTimer step;
-    if (timed) step.start();
+    QElapsedTimer work;
+    if (statsOn_) work.start();
     session_.Tick(id, Now());
-    if (timed) stats_.AddTick(static_cast<double>(step.nsecsElapsed()) * 1e-6);
+    if (statsOn_)
+        stats_.AddTick(id == TimerId::Timer1 ? TickKind::FrameStep : TickKind::OtherTimer,
+                       static_cast<double>(work.nsecsElapsed()) * 1e-6);
 }
 
 void MainWindow::EnableStats()

@@ -29,9 +29,14 @@ TickStats::TickStats()
     durations_.reserve(4096);  // far more than a second of ticks at the top rate
 }
 
-void TickStats::AddTick(double milliseconds)
+void TickStats::AddTick(TickKind kind, double milliseconds)
 {
-    durations_.push_back(milliseconds);
+    if (kind == TickKind::OtherTimer) {
+        otherTimers_ += milliseconds;
+        return;
+    }
+    durations_.push_back(milliseconds + otherTimers_);
+    otherTimers_ = 0.0;
 }
 
 std::string TickStats::TakeLine(double elapsedSeconds, double cpuSeconds)

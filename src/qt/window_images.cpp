@@ -19,7 +19,9 @@ void WindowImages::SetImages(std::uint8_t* first, std::uint8_t* second, int widt
     images_[1] = none ? nullptr : second;
     width_ = none ? 0 : width;
     height_ = none ? 0 : height;
-    differences_.assign(static_cast<std::size_t>(height_), PixelSpan{0, std::numeric_limits<int>::max()});
+    const PixelSpan wholeRow{0, std::numeric_limits<int>::max()};
+    differences_.assign(static_cast<std::size_t>(height_), wholeRow);
+    for (std::vector<PixelSpan>& lit : lit_) lit.assign(static_cast<std::size_t>(height_), wholeRow);
     done_.assign(static_cast<std::size_t>(height_), 0);
     doneRows_.store(0, std::memory_order_relaxed);
     frame_ = nullptr;
@@ -38,10 +40,15 @@ void WindowImages::Begin(int index, const Frame& frame)
 
 void WindowImages::RowsFinal(const Frame& frame, int first, int count)
 {
+    RowsFinalLit(frame, first, count, nullptr);
+}
+
+void WindowImages::RowsFinalLit(const Frame& frame, int first, int count, const PixelSpan* lit)
+{
     assert(&frame == frame_ && first >= 0 && count >= 0 && first + count <= height_ &&
            "rows of the frame begun, inside it");
     (void)frame;
-    Fill(first, count);
+    Fill(first, count, lit);
     for (int y = first; y < first + count; ++y) done_[static_cast<std::size_t>(y)] = 1;
     doneRows_.fetch_add(count, std::memory_order_relaxed);
 }
@@ -66,12 +73,12 @@ void WindowImages::Finish(WorkerPool& pool)
     doneRows_.store(height_, std::memory_order_relaxed);  // a second Finish has nothing to fill
 }
 
-void WindowImages::Fill(int first, int count)
+void WindowImages::Fill(int first, int count, const PixelSpan* lit)
 {
     const std::ptrdiff_t stride = Stride();
     RefreshRows(variant_, frame_->Bytes() + first * frame_->Stride(), frame_->Stride(),
                 images_[target_] + first * stride, images_[1 - target_] + first * stride, stride, width_, count,
-                differences_.data() + first);
+                differences_.data() + first, lit_[1 - target_].data() + first, lit_[target_].data() + first, lit);
 }
 
 }  // namespace zelvik

@@ -35,8 +35,10 @@ public:
 
     // Starts filling image `index` (0 or 1) from a frame of the images' size; no row is done yet.
     void Begin(int index, const Frame& frame);
-    // Fills those rows of the image begun (any thread; rows handed on once each).
+    // Fills those rows of the image begun (any thread; rows handed on once each), reading the frame
+    // rows only where `lit` says they may be lit.
     void RowsFinal(const Frame& frame, int first, int count) override;
+    void RowsFinalLit(const Frame& frame, int first, int count, const PixelSpan* lit) override;
     // Fills the rows not handed on since Begin, on the pool's threads.
     void Finish(WorkerPool& pool);
 
@@ -44,7 +46,7 @@ public:
     const std::vector<PixelSpan>& Differences() const { return differences_; }
 
 private:
-    void Fill(int first, int count);
+    void Fill(int first, int count, const PixelSpan* lit = nullptr);
 
     std::uint8_t* images_[2] = {nullptr, nullptr};
     int width_ = 0;
@@ -53,6 +55,7 @@ private:
     const Frame* frame_ = nullptr;
     ConvertVariant variant_ = ConvertVariant::Portable;
     std::vector<PixelSpan> differences_;
+    std::vector<PixelSpan> lit_[2];  // row by row, where each image may be other than black
     std::vector<std::uint8_t> done_;  // rows filled since Begin, one flag a row
     std::atomic<int> doneRows_{0};
 };

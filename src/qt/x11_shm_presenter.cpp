@@ -22,8 +22,19 @@ namespace {
 // small: a request costs the server more than copying a few rows.
 constexpr int kJoinedGapRows = 4;
 
-// X sizes are 16-bit.
-constexpr int kMaxSide = std::numeric_limits<std::uint16_t>::max();
+// A put names its place in the window with signed 16-bit coordinates (and its sizes unsigned), so
+// an image's rows and columns are those that a coordinate reaches: 0..32766.
+constexpr int kMaxSide = std::numeric_limits<std::int16_t>::max();
+
+// Coordinates and lengths inside an image or a client area of at most kMaxSide a side.
+std::int16_t Coordinate(int value)
+{
+    return static_cast<std::int16_t>(value);
+}
+std::uint16_t Length(int value)
+{
+    return static_cast<std::uint16_t>(value);
+}
 
 template <class Reply>
 struct FreeReply {
@@ -99,12 +110,14 @@ X11ShmPresenter::~X11ShmPresenter()
 bool X11ShmPresenter::Attach(Segment& segment, std::size_t size)
 {
     // Private to this user; the server attaches it read-only, and it goes away with the last
-    // process that has it attached, even if this one ends without detaching.
+    // process that has it attached, even if this one ends without detaching: it is marked for
+    // removal right after this process attached it (Linux still lets the server attach it then),
+    // before the round trip of the server's attach, so a kill during that leaves nothing.
     segment.id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (segment.id < 0) return false;
     void* address = shmat(segment.id, nullptr, 0);
+    shmctl(segment.id, IPC_RMID, nullptr);
     if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(segment.id, IPC_RMID, nullptr);
         segment.id = -1;
         return false;
     }
@@ -113,7 +126,6 @@ bool X11ShmPresenter::Attach(Segment& segment, std::size_t size)
     segment.name = xcb_generate_id(connection_);
     const ReplyPointer<xcb_generic_error_t> error(
         xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment.name, segment.id, 1)));
-    shmctl(segment.id, IPC_RMID, nullptr);
     if (error) {
         shmdt(segment.bytes);
         segment = Segment{};
@@ -179,11 +191,9 @@ FrameRowSink* X11ShmPresenter::BeginRows(const Frame& frame)
 
 void X11ShmPresenter::PutRows(const Segment& segment, int first, int count, int left, int right)
 {
-    xcb_shm_put_image(connection_, window_, gc_, static_cast<std::uint16_t>(images_.Width()),
-                      static_cast<std::uint16_t>(images_.Height()), static_cast<std::uint16_t>(left),
-                      static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(right - left + 1),
-                      static_cast<std::uint16_t>(count), static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(first), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.name, 0);
+    xcb_shm_put_image(connection_, window_, gc_, Length(images_.Width()), Length(images_.Height()), Length(left),
+                      Length(first), Length(right - left + 1), Length(count), Coordinate(left), Coordinate(first),
+                      depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.name, 0);
     rowsPutLast_ += count;
 }
 
@@ -245,12 +255,10 @@ bool X11ShmPresenter::Present(const Frame& frame, int clientWidth, int clientHei
         xcb_rectangle_t uncovered[2];
         int count = 0;
         if (width < clientWidth)
-            uncovered[count++] = {static_cast<std::int16_t>(width), 0, static_cast<std::uint16_t>(clientWidth - width),
-                                  static_cast<std::uint16_t>(clientHeight)};
+            uncovered[count++] = {Coordinate(width), 0, Length(clientWidth - width), Length(clientHeight)};
         if (height < clientHeight)
-            uncovered[count++] = {0, static_cast<std::int16_t>(height),
-                                  static_cast<std::uint16_t>(std::min(width, clientWidth)),
-                                  static_cast<std::uint16_t>(clientHeight - height)};
+            uncovered[count++] = {0, Coordinate(height), Length(std::min(width, clientWidth)),
+                                  Length(clientHeight - height)};
         if (count > 0) xcb_poly_fill_rectangle(connection_, window_, gc_, static_cast<std::uint32_t>(count), uncovered);
     }
     xcb_flush(connection_);

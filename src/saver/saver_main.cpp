@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 
     try {
         X11Host host(options);
-        host.Form().Workers.SetThreadCount(DefaultPoolThreads());
+        host.Form().Workers.SetThreadCount(DefaultPoolThreads("zelvik-saver"));
         if (options.journal) {
             std::string error;
             if (std::unique_ptr<JournalOutput> file = OpenJournalFile(*options.journal, &error))

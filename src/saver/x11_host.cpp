@@ -16,6 +16,8 @@
 #include <stdexcept>
 
 #include "app/frame.h"
+#include "app/pixel_conversion.h"
+#include "app/timer_loop.h"
 
 namespace zelvik {
 
@@ -145,9 +147,13 @@ void X11Host::EnsureImage(int width, int height)
     pixels_.assign(static_cast<std::size_t>(image_->bytes_per_line) * static_cast<std::size_t>(height), 0);
     image_->data = pixels_.data();
 
+    // Pixels as the shared conversion writes them: 32-bit words 0x??RRGGBB in this machine's order
+    // (what is above the 24 bits is ignored at depth 24; 0xFF, opaque, where it is alpha). Other
+    // layouts go through the visual's own packing.
     const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    fastPixels_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && layout_->Red().bits == 8 &&
-                  layout_->Green().bits == 8 && layout_->Blue().bits == 8;
+    const auto field = [](const ChannelField& f, int shift) { return f.bits == 8 && f.shift == shift; };
+    wordPixels_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder;
+    rgb32Pixels_ = wordPixels_ && field(layout_->Red(), 16) && field(layout_->Green(), 8) && field(layout_->Blue(), 0);
 }
 
 void X11Host::PresentFrame(const Frame& frame)
@@ -158,18 +164,20 @@ void X11Host::PresentFrame(const Frame& frame)
     EnsureImage(width, height);
 
     const std::uint8_t* source = frame.Bytes();
-    if (fastPixels_) {
-        const int shiftRed = layout_->Red().shift;
-        const int shiftGreen = layout_->Green().shift;
-        const int shiftBlue = layout_->Blue().shift;
-        // Rows are independent: a big screen's conversion is shared by the form's pool.
+    auto* target = reinterpret_cast<std::uint8_t*>(pixels_.data());
+    if (rgb32Pixels_) {
+        // The conversion every host's window shares, its rows spread over the form's pool.
+        ConvertBgrToRgb32Pooled(form_.Workers, BestConvertVariant(), source, frame.Stride(), target,
+                                image_->bytes_per_line, width, height);
+    } else if (wordPixels_) {
         form_.Workers.RunRowBlocks(height, frame.Stride(), [&](int first, int count) {
             for (int y = first; y < first + count; ++y) {
                 const std::uint8_t* in = source + y * frame.Stride();
-                auto* out = reinterpret_cast<std::uint32_t*>(pixels_.data() + y * image_->bytes_per_line);
-                for (int x = 0; x < width; ++x, in += 3)
-                    out[x] = (std::uint32_t{in[0]} << shiftBlue) | (std::uint32_t{in[1]} << shiftGreen) |
-                             (std::uint32_t{in[2]} << shiftRed);
+                std::uint8_t* out = target + y * image_->bytes_per_line;
+                for (int x = 0; x < width; ++x, in += 3) {
+                    const auto pixel = static_cast<std::uint32_t>(layout_->Pack(in[2], in[1], in[0]));
+                    std::memcpy(out + std::ptrdiff_t{4} * x, &pixel, 4);
+                }
             }
         });
     } else {
@@ -224,39 +232,29 @@ void X11Host::HandleEvent(const XEvent& event)
     }
 }
 
-void X11Host::FireDueTimers()
-{
-    // The clock is read afresh for every tick: a slow handler makes the following ticks late,
-    // and the queue gives a late timer one tick, not the ones it missed.
-    while (!closeRequested_ && !windowGone_) {
-        const std::optional<DueTick> tick = timers_.PopDue(NowMilliseconds());
-        if (!tick) return;
-        session_.Tick(tick->id, SessionTime());
-    }
-}
-
 int X11Host::Run(const volatile std::sig_atomic_t& stopRequested)
 {
     const int fd = ConnectionNumber(display_);
     // Drawing into a window that was just destroyed fails before its DestroyNotify arrives.
     auto windowLost = [] { return lastXError == BadWindow || lastXError == BadDrawable; };
-    while (!closeRequested_ && !windowGone_ && !stopRequested && lastXError == 0) {
+    const auto ending = [&] { return closeRequested_ || windowGone_ || stopRequested || lastXError != 0; };
+    // One tick a turn, between the window's events and the stop request (timer_loop.h).
+    while (!ending()) {
         while (XPending(display_) > 0 && !windowGone_) {
             XEvent event;
             XNextEvent(display_, &event);
             HandleEvent(event);
         }
-        FireDueTimers();
-        if (closeRequested_ || windowGone_ || stopRequested || lastXError != 0) break;
+        if (ending()) break;
+        RunDueTick(timers_, NowMilliseconds(), [&](TimerId id) { session_.Tick(id, SessionTime()); });
+        if (ending()) break;
 
-        const std::optional<std::uint64_t> earliest = timers_.EarliestDue();
+        const std::optional<std::uint64_t> ms = MillisecondsToNextTick(timers_, NowMilliseconds());
         timeval timeout{};
         timeval* wait = nullptr;
-        if (earliest) {
-            const std::uint64_t now = NowMilliseconds();
-            const std::uint64_t ms = *earliest > now ? *earliest - now : 0;
-            timeout.tv_sec = static_cast<time_t>(ms / 1000);
-            timeout.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+        if (ms) {
+            timeout.tv_sec = static_cast<time_t>(*ms / 1000);
+            timeout.tv_usec = static_cast<suseconds_t>((*ms % 1000) * 1000);
             wait = &timeout;
         }
         XFlush(display_);

@@ -66,7 +66,6 @@ private:
     static std::uint64_t NowMilliseconds();
     std::uint64_t SessionTime() const { return NowMilliseconds() - sessionStart_; }
     void HandleEvent(const _XEvent& event);
-    void FireDueTimers();
     void EnsureImage(int width, int height);
     void FreeImage();
 
@@ -80,7 +79,8 @@ private:
     _XImage* image_ = nullptr;
     std::vector<char> pixels_;  // the XImage's data; the image never owns it
     std::optional<PixelLayout> layout_;  // the visual's channel fields, set with the visual
-    bool fastPixels_ = false;   // 8-8-8 in 32-bit pixels in host byte order: written as whole words
+    bool wordPixels_ = false;   // 32-bit pixels in host byte order: written as whole words
+    bool rgb32Pixels_ = false;  // and those words 0x??RRGGBB: the shared conversion's
 
     int width_ = 0;
     int height_ = 0;

@@ -9,6 +9,7 @@
 
 #include "app/frame.h"
 #include "app/journal_output.h"
+#include "app/timer_loop.h"
 #include "menu/shortcut_text.h"
 #include "web/page_bridge.h"
 #include "zelvik_version.h"
@@ -68,17 +69,16 @@ void PageHost::TimerChanged(TimerId id)
     timers_.Restart(form_.TimerById(id), SessionNow());  // the page asks for the next due time after every call
 }
 
-// Each timer ticks at most once here: a popped tick's next due time lies after now.
+// One tick a call (timer_loop.h): the page calls again at once when another one is due, with its
+// events in between.
 void PageHost::RunDue()
 {
-    const std::uint64_t clock = SessionNow();
-    while (!closed_) {
-        const std::optional<DueTick> tick = timers_.PopDue(clock);
-        if (!tick) break;
-        if (tick->id == TimerId::Timer1) ++timer1Ticks_;
-        session_.Tick(tick->id, clock);
-        FinishIfClosed();
-    }
+    if (closed_) return;
+    const std::uint64_t now = SessionNow();
+    const std::optional<TimerId> id = RunDueTick(timers_, now, [&](TimerId tick) { session_.Tick(tick, now); });
+    if (!id) return;
+    if (*id == TimerId::Timer1) ++timer1Ticks_;
+    FinishIfClosed();
 }
 
 double PageHost::NextDue() const

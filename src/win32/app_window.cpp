@@ -148,11 +148,11 @@ void AppWindow::CentreOnDesktop()
 void AppWindow::Tick(TimerId id)
 {
     if (closing_) return;
-    const bool timed = statsOn_ && id == TimerId::Timer1;
     const auto start = std::chrono::steady_clock::now();
     calls_.Tick(id);
-    if (timed)
-        stats_.AddTick(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (statsOn_)
+        stats_.AddTick(id == TimerId::Timer1 ? TickKind::FrameStep : TickKind::OtherTimer,
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 void AppWindow::PrintStats()

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/timer_loop.h"
+
 // Windows 10 1803 and later; older systems refuse the flag and get a plain waitable timer.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -60,11 +62,7 @@ void FormTimers::StopAll()
 
 bool FormTimers::RunOneDue()
 {
-    if (!running_) return false;
-    const std::optional<DueTick> due = queue_.PopDue(NowMilliseconds());
-    if (!due) return false;
-    tick_(due->id);
-    return true;
+    return running_ && RunDueTick(queue_, NowMilliseconds(), tick_).has_value();
 }
 
 HANDLE FormTimers::ArmWake()
@@ -82,10 +80,8 @@ HANDLE FormTimers::ArmWake()
 
 DWORD FormTimers::WaitTimeout() const
 {
-    const std::optional<std::uint64_t> earliest = running_ ? queue_.EarliestDue() : std::nullopt;
-    if (!earliest) return INFINITE;
-    const std::uint64_t now = NowMilliseconds();
-    return static_cast<DWORD>(*earliest > now ? std::min<std::uint64_t>(*earliest - now, INFINITE - 1) : 0);
+    const std::optional<std::uint64_t> wait = running_ ? MillisecondsToNextTick(queue_, NowMilliseconds()) : std::nullopt;
+    return wait ? static_cast<DWORD>(std::min<std::uint64_t>(*wait, INFINITE - 1)) : INFINITE;
 }
 
 void FormTimers::EnterModalLoop()
@@ -102,13 +98,11 @@ void FormTimers::LeaveModalLoop()
 
 void FormTimers::OnModalTimer()
 {
-    // Only what is due at this moment: a tick that takes longer than its period must not keep the
-    // modal loop from its own messages.
+    // Only what is due at this moment, each timer once at most (a popped timer's next due time lies
+    // after `now`): a tick that takes longer than its period must not keep the modal loop from its
+    // own messages, while the window timer's coarse grain still carries every timer through it.
     const std::uint64_t now = NowMilliseconds();
-    while (running_) {
-        const std::optional<DueTick> due = queue_.PopDue(now);
-        if (!due) break;
-        tick_(due->id);
+    while (running_ && RunDueTick(queue_, now, tick_)) {
     }
     ArmModalTimer();
 }

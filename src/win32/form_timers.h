@@ -37,7 +37,8 @@ public:
     void StopAll();  // for good: the window is closing
     bool Running() const { return running_; }
 
-    // The message loop's part: runs one tick that is due now and returns true, or returns false.
+    // The message loop's part, one tick a turn (app/timer_loop.h): runs the tick due first now and
+    // returns true, or returns false.
     bool RunOneDue();
     // The waitable timer, armed for the earliest due tick; null when no timer runs, or when the
     // system gave no waitable timer: then the wait times out at WaitTimeout().

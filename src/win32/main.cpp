@@ -41,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show)
     if (options.stats) ConnectConsole();
 
     AppWindow window;
-    window.Form().Workers.SetThreadCount(WindowsPoolThreads());
+    window.Form().Workers.SetThreadCount(WindowsPoolThreads("zelvik"));
     if (options.stats) window.EnableStats();
     if (options.journal) window.JournalTo(*options.journal);
     if (!window.Create(options.seed.value_or(MillisecondsSinceMidnightUtc()), show)) {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/worker_pool.h"
 
@@ -27,9 +26,9 @@ std::uint32_t MillisecondsSinceMidnightUtc()
     return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
 }
 
-int WindowsPoolThreads()
+int WindowsPoolThreads(const char* program)
 {
-    return PoolThreadCount(std::getenv("ZELVIK_THREADS"), std::min(AvailableThreads(), kThreadCap));
+    return DefaultPoolThreads(program, std::min(AvailableThreads(), kThreadCap));
 }
 
 }  // namespace zelvik::win32

@@ -66,7 +66,7 @@ int RunOnScreens()
     std::vector<std::unique_ptr<SaverWindow>> windows;
     for (const RECT& monitor : Monitors()) {
         auto window = std::make_unique<SaverWindow>();
-        window->Form().Workers.SetThreadCount(WindowsPoolThreads());
+        window->Form().Workers.SetThreadCount(WindowsPoolThreads("zelvik.scr"));
         if (window->CreateOnScreen(monitor, input)) windows.push_back(std::move(window));
     }
     if (windows.empty()) return 1;

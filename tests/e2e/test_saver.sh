@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # zelvik-saver under Xvfb: draws the trail into a window another program made (by --window-id and
-# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM or when the window goes,
-# refuses bad command lines with a message, paints exact colours on 16-bit and 24-bit screens, and
-# journals its session so that zelvik-render replays it exactly.
+# by XSCREENSAVER_WINDOW), follows that window's size, ends on SIGTERM (at once, even while its
+# frame steps take longer than their period) or when the window goes, refuses bad command lines
+# with a message, paints exact colours on 16-bit and 24-bit screens, and journals its session so
+# that zelvik-render replays it exactly.
 set -euo pipefail
 build=$(cd "${1:?usage: test_saver.sh BUILD_DIR}" && pwd)
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -145,10 +146,26 @@ wait_exit "$saver5_pid"
 [[ $status -eq 0 && $(wc -l <"$work/saver5.err") -eq 1 ]] || fail "limit run: status $status, $(cat "$work/saver5.err")"
 kill "$helper_pid"
 
+# A frame step slower than its period (a 4K screen at 80 fps with the blur, on one thread): a
+# SIGTERM still ends it at once, as the loop goes back to its stop request after every tick.
+stop_xvfb() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
+stop_xvfb
+start_xvfb 3840x2160x24
+for threads in 1 8; do
+  ZELVIK_THREADS=$threads "$saver" --root --fps 80 --blur 2>"$work/saver6.err" &
+  saver6_pid=$!; pids+=("$saver6_pid")
+  sleep 2
+  kill -0 "$saver6_pid" 2>/dev/null || fail "4K, $threads threads: it ended by itself: $(cat "$work/saver6.err")"
+  kill -TERM "$saver6_pid"
+  for _ in $(seq 30); do kill -0 "$saver6_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$saver6_pid" 2>/dev/null && fail "4K, $threads threads: still running 3 s after SIGTERM"
+  wait_exit "$saver6_pid"
+  [[ $status -eq 0 && ! -s $work/saver6.err ]] || fail "4K, $threads threads: status $status, $(cat "$work/saver6.err")"
+done
+
 # Colours: with a fixed ink, the root window holds black and the trail's one colour, each channel
 # in its own field of the visual (here as raw field values): (196, 0, 0) is 24 of 31 for red on a
 # 5-6-5 screen, with nothing spilt into green.
-stop_xvfb() { kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; }
 stop_xvfb
 for case in "16 5 6 5:24 0 0" "24 8 8 8:196 0 0"; do
   depth=${case%% *}

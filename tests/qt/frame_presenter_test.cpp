@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The frame's conversion to 32-bit pixels on every variant, and what Paint leaves in a window image.
+// What Paint leaves in a window image.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,54 +25,6 @@ struct Size {
     int width;
     int height;
 };
-
-constexpr Size kSizes[] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {17, 9}, {43, 3}, {641, 479}, {1283, 611}};
-
-// Each source row ends exactly at its 3 * width pixel bytes (the buffer ends with the last one), and
-// each destination row is followed by guard bytes that must stay as they were.
-TEST(FramePresenter, EveryConversionVariantGivesOpaqueRgbWords)
-{
-    std::mt19937 random(7);
-    for (Size size : kSizes) {
-        const std::ptrdiff_t sourceStride = 3 * size.width + 1;
-        const std::ptrdiff_t destinationStride = 4 * size.width + 12;
-        std::vector<std::uint8_t> source((size.height - 1) * sourceStride + 3 * size.width);
-        for (std::uint8_t& byte : source) byte = static_cast<std::uint8_t>(random());
-        for (ConvertVariant variant : {ConvertVariant::Portable, ConvertVariant::Ssse3, ConvertVariant::Avx2}) {
-            if (!ConvertVariantRuns(variant)) continue;
-            SCOPED_TRACE(testing::Message() << "variant " << static_cast<int>(variant) << ", " << size.width << "x"
-                                            << size.height);
-            std::vector<std::uint8_t> destination(size.height * destinationStride, 0x5A);
-            ConvertBgrToRgb32(variant, source.data(), sourceStride, destination.data(), destinationStride,
-                              size.width, size.height);
-            int wrong = 0;
-            for (int y = 0; y < size.height; ++y) {
-                const std::uint8_t* from = source.data() + y * sourceStride;
-                const std::uint8_t* to = destination.data() + y * destinationStride;
-                for (int x = 0; x < size.width; ++x) {
-                    std::uint32_t word;
-                    std::memcpy(&word, to + 4 * x, 4);
-                    if (word != qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x])) ++wrong;
-                }
-                for (std::ptrdiff_t i = 4 * size.width; i < destinationStride; ++i)
-                    if (to[i] != 0x5A) ++wrong;
-            }
-            EXPECT_EQ(wrong, 0);
-
-            // Over the pool, and streamed past the caches (rows starting at every alignment): the same
-            // bytes, the guards kept.
-            WorkerPool pool(3);
-            for (ConvertStores stores : {ConvertStores::Cached, ConvertStores::Streaming})
-                for (int offset : {0, 4, 8, 12, 20, 1}) {
-                    std::vector<std::uint8_t> other(size.height * destinationStride + 32, 0x5A);
-                    ConvertBgrToRgb32Pooled(pool, variant, source.data(), sourceStride, other.data() + offset,
-                                            destinationStride, size.width, size.height, stores);
-                    EXPECT_TRUE(std::equal(destination.begin(), destination.end(), other.begin() + offset))
-                        << "offset " << offset << (stores == ConvertStores::Streaming ? ", streamed" : "");
-                }
-        }
-    }
-}
 
 Frame MakeFrame(Size size)
 {

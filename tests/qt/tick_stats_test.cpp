@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The --stats line: its exact form, the rate over the real interval, nearest-rank percentiles.
+// The --stats line: its exact form, the rate over the real interval, nearest-rank percentiles of
+// the timers' work per frame step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +29,26 @@ TEST(TickStats, LinesForTheTicksOfEachInterval)
     };
     TickStats stats;
     for (const Case& c : cases) {
-        for (double tick : c.ticks) stats.AddTick(tick);
+        for (double tick : c.ticks) stats.AddTick(TickKind::FrameStep, tick);
         EXPECT_EQ(stats.TakeLine(c.elapsed, c.cpu), c.line);  // each line starts afresh
     }
+}
+
+// The fade and the wipe run on timers of their own: their work counts in the frame step after it,
+// and work after the last step of a line waits for the next step.
+TEST(TickStats, AStepsFigureHoldsTheOtherTimersWorkSinceTheStepBefore)
+{
+    TickStats stats;
+    stats.AddTick(TickKind::OtherTimer, 4.0);  // before the first step
+    stats.AddTick(TickKind::FrameStep, 1.0);
+    stats.AddTick(TickKind::FrameStep, 2.0);
+    stats.AddTick(TickKind::OtherTimer, 0.5);
+    stats.AddTick(TickKind::OtherTimer, 0.5);
+    stats.AddTick(TickKind::FrameStep, 3.0);
+    stats.AddTick(TickKind::OtherTimer, 7.0);  // after the last step of the line
+    EXPECT_EQ(stats.TakeLine(1.0, 0.0), "zelvik: 3.0 ticks/s  tick p50 4.0 ms  p99 5.0 ms  cpu 0%");
+    stats.AddTick(TickKind::FrameStep, 1.0);
+    EXPECT_EQ(stats.TakeLine(1.0, 0.0), "zelvik: 1.0 ticks/s  tick p50 8.0 ms  p99 8.0 ms  cpu 0%");
 }
 
 }  // namespace

@@ -97,6 +97,35 @@ TEST(WindowImages, EveryFillIsTheFrameAndReportsWhatChanged)
     }
 }
 
+// A mostly black picture, as the window's usually is, whose lit pixels come and go: each image
+// remembers where it is lit, and every fill is still the frame.
+TEST(WindowImages, MostlyBlackPicturesAreFilledExactly)
+{
+    WorkerPool pool(2);
+    std::mt19937 random(23);
+    for (Size size : {Size{9, 5}, Size{35, 3}, Size{641, 9}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        Frame frame;
+        frame.SetSize(size.width, size.height);
+        std::vector<std::uint8_t> first(std::size_t{4} * size.width * size.height, 0x3C);
+        std::vector<std::uint8_t> second(first.size(), 0xC3);
+        WindowImages images;
+        images.SetImages(first.data(), second.data(), size.width, size.height);
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            for (int i = 0; i < 3; ++i)  // a few pixels lit, a few put out
+                frame.WritePixel(static_cast<int>(random() % static_cast<unsigned>(size.width)),
+                                 static_cast<int>(random() % static_cast<unsigned>(size.height)),
+                                 i == 0 ? 0 : random() & 0xFFFFFF);
+            if (round == 6) frame.FillRect(0, 0, size.width, size.height, 0);
+            images.Begin(round % 2, frame);
+            if (round % 3 == 1) images.RowsFinal(frame, 0, size.height);
+            images.Finish(pool);
+            ExpectFilledExactly(images, round % 2, frame);
+        }
+    }
+}
+
 // The pair's memory may hold anything at first, even the frame's very words in the other image:
 // the first fill still writes every pixel of the image it fills.
 TEST(WindowImages, MemoryOfUnknownContentIsWrittenWhole)

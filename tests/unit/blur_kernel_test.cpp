@@ -2,9 +2,11 @@
 // The fast blur and fade passes against their plain definitions, on every variant this machine runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <random>
 #include <vector>
@@ -49,9 +51,14 @@ constexpr std::uint8_t kGuard = 0xA7;
 // A frame of random pixel bytes whose rows are followed by guard bytes. The buffer ends right after
 // the last row's pixels, and under AddressSanitizer the guards are poisoned, so a pass that reads or
 // writes past any row's pixel bytes is caught there too.
+// The pictures a pass sees: noise, or mostly black as the window's usually is, with specks of
+// noise and a patch of one grey (which the blur keeps as it is) in wide black areas, where the
+// passes skip chunks that stay black.
+enum class Picture { Noise, MostlyBlack };
+
 class GuardedFrame {
 public:
-    GuardedFrame(int width, int height, int bpp, bool guards, std::uint32_t seed)
+    GuardedFrame(int width, int height, int bpp, bool guards, std::uint32_t seed, Picture picture = Picture::Noise)
         : width_(width), height_(height), bpp_(bpp)
     {
         const std::ptrdiff_t pixels = std::ptrdiff_t{bpp} * width;
@@ -59,7 +66,15 @@ public:
         bytes_.assign(height > 0 ? static_cast<std::size_t>((height - 1) * stride_ + pixels) : 0, kGuard);
         std::mt19937 random(seed);
         for (int y = 0; y < height; ++y)
-            for (std::ptrdiff_t i = 0; i < pixels; ++i) bytes_[y * stride_ + i] = static_cast<std::uint8_t>(random());
+            for (std::ptrdiff_t i = 0; i < pixels; ++i) {
+                std::uint8_t byte = static_cast<std::uint8_t>(random());
+                if (picture == Picture::MostlyBlack) {
+                    const bool patch = y >= height / 3 && y < height / 2 && i >= pixels / 2 && i < 3 * pixels / 4;
+                    const bool speck = y % 41 < 2 && i % 211 < 4;  // black chunks around and between them
+                    byte = patch ? 0x80 : speck ? byte : 0;
+                }
+                bytes_[y * stride_ + i] = byte;
+            }
     }
     GuardedFrame(const GuardedFrame&) = default;
 
@@ -125,14 +140,17 @@ constexpr Size kSizes[] = {{0, 0},   {1, 1},   {2, 2},   {3, 3},   {5, 5},   {17
 
 using Pass = void (*)(KernelVariant, FrameView, int);
 
-void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int bpp, bool guards)
+void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int bpp, bool guards,
+                       Picture picture = Picture::Noise)
 {
-    GuardedFrame expected(size.width, size.height, bpp, guards, static_cast<std::uint32_t>(size.width * 7919 + bpp));
+    const auto seed = static_cast<std::uint32_t>(size.width * 7919 + bpp);
+    GuardedFrame expected(size.width, size.height, bpp, guards, seed, picture);
     plain(expected.View(), bpp);
     for (KernelVariant variant : RunnableVariants()) {
         SCOPED_TRACE(testing::Message() << "variant " << static_cast<int>(variant) << ", " << size.width << "x"
-                                        << size.height << ", bpp " << bpp << (guards ? "" : ", no padding"));
-        GuardedFrame actual(size.width, size.height, bpp, guards, static_cast<std::uint32_t>(size.width * 7919 + bpp));
+                                        << size.height << ", bpp " << bpp << (guards ? "" : ", no padding")
+                                        << (picture == Picture::MostlyBlack ? ", mostly black" : ""));
+        GuardedFrame actual(size.width, size.height, bpp, guards, seed, picture);
         actual.PoisonGuards();
         pass(variant, actual.View(), bpp);
         actual.UnpoisonGuards();
@@ -143,11 +161,12 @@ void ExpectSameAsPlain(Pass pass, void (*plain)(FrameView, int), Size size, int 
 
 TEST(BlurKernel, EveryVariantMatchesThePlainPass)
 {
-    for (int bpp = 1; bpp <= 4; ++bpp)
-        for (Size size : kSizes) {
-            ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, true);
-            ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, false);
-        }
+    for (Picture picture : {Picture::Noise, Picture::MostlyBlack})
+        for (int bpp = 1; bpp <= 4; ++bpp)
+            for (Size size : kSizes) {
+                ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, true, picture);
+                ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, size, bpp, false, picture);
+            }
 }
 
 // Every width across the limits where the sweeps start, gain chunks and end on the copy.
@@ -161,15 +180,17 @@ TEST(BlurKernel, EveryVariantMatchesThePlainPassAtEveryNarrowWidth)
 TEST(BlurKernel, EveryVariantMatchesThePlainPassOnALargeFrame)
 {
     ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {3840, 2160}, 3, true);
+    ExpectSameAsPlain(BlurInteriorWith, BlurInteriorReference, {3840, 2160}, 3, true, Picture::MostlyBlack);
 }
 
 TEST(FadeKernel, EveryVariantMatchesThePlainPass)
 {
-    for (int bpp = 1; bpp <= 4; ++bpp)
-        for (Size size : kSizes) {
-            ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, true);
-            ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, false);
-        }
+    for (Picture picture : {Picture::Noise, Picture::MostlyBlack})
+        for (int bpp = 1; bpp <= 4; ++bpp)
+            for (Size size : kSizes) {
+                ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, true, picture);
+                ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, size, bpp, false, picture);
+            }
     ExpectSameAsPlain(HalveBytesWith, HalveBytesReference, {3840, 2160}, 3, true);
 }
 
@@ -193,13 +214,13 @@ using PooledPass = void (*)(KernelVariant, WorkerPool&, FrameView, int, int);
 
 // The pooled pass on `threads` threads gives the bytes of the single-thread pass of the same variant.
 void ExpectSameAsOneThread(PooledPass pooled, Pass single, WorkerPool& pool, KernelVariant variant, Size size, int bpp,
-                           int repeats = 1)
+                           int repeats = 1, Picture picture = Picture::Noise)
 {
     const auto seed = static_cast<std::uint32_t>(size.width * 131 + size.height * 7 + bpp);
-    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed, picture);
     single(variant, expected.View(), bpp);
     for (int repeat = 0; repeat < repeats; ++repeat) {
-        GuardedFrame actual(size.width, size.height, bpp, true, seed);
+        GuardedFrame actual(size.width, size.height, bpp, true, seed, picture);
         actual.PoisonGuards();
         pooled(variant, pool, actual.View(), bpp, pool.ThreadCount());
         actual.UnpoisonGuards();
@@ -232,6 +253,7 @@ void ExpectPooledSameAsOneThread(PooledPass pooled, Pass single)
         WorkerPool pool(threads);
         ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
             ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp);
+            ExpectSameAsOneThread(pooled, single, pool, variant, size, bpp, 1, Picture::MostlyBlack);
         });
     }
 }
@@ -241,9 +263,14 @@ TEST(PooledBlur, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
     ExpectPooledSameAsOneThread(BlurPooled, BlurInteriorWith);
 }
 
+void FadePooled(KernelVariant variant, WorkerPool& pool, FrameView frame, int bpp, int maxThreads)
+{
+    HalveBytesPooledWith(variant, pool, frame, bpp, maxThreads);
+}
+
 TEST(PooledFade, MatchesTheSingleThreadPassAtEverySizeAndThreadCount)
 {
-    ExpectPooledSameAsOneThread(HalveBytesPooledWith, HalveBytesWith);
+    ExpectPooledSameAsOneThread(FadePooled, HalveBytesWith);
 }
 
 // Many runs of many bands on more threads than bands can keep busy, to shake out races.
@@ -264,8 +291,10 @@ TEST(PooledBlur, LargeFrames)
         if (threads == 1) continue;
         WorkerPool pool(threads);
         SCOPED_TRACE(testing::Message() << threads << " threads");
-        ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3);
-        ExpectSameAsOneThread(HalveBytesPooledWith, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3);
+        for (Picture picture : {Picture::Noise, Picture::MostlyBlack}) {
+            ExpectSameAsOneThread(BlurPooled, BlurInteriorWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1, picture);
+            ExpectSameAsOneThread(FadePooled, HalveBytesWith, pool, BestKernelVariant(), {3840, 2160}, 3, 1, picture);
+        }
     }
 }
 
@@ -277,13 +306,20 @@ struct RowLog {
     int bpp;
     std::vector<std::atomic<int>> calls;
     std::vector<std::uint8_t> seen;  // each row as it was when handed on
+    std::atomic<int> unlit{0};       // lit pixels outside the span the pass gave their row
+    std::atomic<int> narrowed{0};    // rows handed on with a span narrower than the row
 };
 
-void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size, int bpp, bool chosenPath)
+// The edge the rows get: a colour, or black as a black background's border is.
+enum class Edge { Coloured, Black };
+
+void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size, int bpp, bool chosenPath,
+                             Picture picture = Picture::Noise, Edge edgeColour = Edge::Coloured)
 {
-    const std::uint8_t edge[4] = {0x12, 0xE4, 0x56, 0x9B};
+    std::uint8_t edge[4] = {0x12, 0xE4, 0x56, 0x9B};
+    if (edgeColour == Edge::Black) std::fill(std::begin(edge), std::end(edge), std::uint8_t{0});
     const auto seed = static_cast<std::uint32_t>(size.width * 17 + size.height * 3 + bpp);
-    GuardedFrame expected(size.width, size.height, bpp, true, seed);
+    GuardedFrame expected(size.width, size.height, bpp, true, seed, picture);
     FrameView view = expected.View();
     BlurInteriorWith(variant, view, bpp);
     const bool interior = size.width > 2 && size.height > 2;
@@ -293,19 +329,26 @@ void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size,
             view.bytes[y * view.stride + bpp * (size.width - 1) + c] = edge[c];
         }
 
-    GuardedFrame actual(size.width, size.height, bpp, true, seed);
+    GuardedFrame actual(size.width, size.height, bpp, true, seed, picture);
     RowLog log{actual.View(), bpp, std::vector<std::atomic<int>>(static_cast<std::size_t>(size.height)),
                std::vector<std::uint8_t>(actual.Bytes().size(), 0)};
-    const FinishedRows finished{edge,
-                                [](void* context, int first, int count) {
-                                    RowLog& to = *static_cast<RowLog*>(context);
-                                    for (int y = first; y < first + count; ++y) {
-                                        to.calls[static_cast<std::size_t>(y)].fetch_add(1);
-                                        std::memcpy(to.seen.data() + y * to.frame.stride, to.frame.bytes + y * to.frame.stride,
-                                                    static_cast<std::size_t>(to.bpp * to.frame.width));
-                                    }
-                                },
-                                &log};
+    const FinishedRows finished{
+        edge,
+        [](void* context, int first, int count, const PixelSpan* lit) {
+            RowLog& to = *static_cast<RowLog*>(context);
+            for (int y = first; y < first + count; ++y) {
+                const std::uint8_t* row = to.frame.bytes + y * to.frame.stride;
+                to.calls[static_cast<std::size_t>(y)].fetch_add(1);
+                std::memcpy(to.seen.data() + y * to.frame.stride, row, static_cast<std::size_t>(to.bpp * to.frame.width));
+                if (lit == nullptr) continue;
+                const PixelSpan span = lit[y - first];
+                if (span.first > 0 || span.last < to.frame.width - 1) to.narrowed.fetch_add(1);
+                for (int x = 0; x < to.frame.width; ++x)
+                    for (int c = 0; c < to.bpp; ++c)
+                        if (row[to.bpp * x + c] != 0 && (x < span.first || x > span.last)) to.unlit.fetch_add(1);
+            }
+        },
+        &log};
     actual.PoisonGuards();
     if (chosenPath) BlurInteriorPooled(pool, actual.View(), bpp, &finished);
     else BlurInteriorPooledWith(variant, pool, actual.View(), bpp, pool.ThreadCount(), &finished);
@@ -322,6 +365,12 @@ void ExpectRowsHandedOnFinal(WorkerPool& pool, KernelVariant variant, Size size,
     }
     EXPECT_EQ(wrongCalls, 0);
     EXPECT_EQ(wrongRows, 0);
+    EXPECT_EQ(log.unlit.load(), 0) << "lit pixels outside the span their row was handed on with";
+    // The vector passes tell the black rows of a black picture on a black border as such.
+    if (picture == Picture::MostlyBlack && edgeColour == Edge::Black && variant != KernelVariant::Portable &&
+        size.width >= 256 && size.height >= 100) {
+        EXPECT_GT(log.narrowed.load(), 0);
+    }
 }
 
 TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
@@ -330,11 +379,131 @@ TEST(PooledBlur, HandsOnEachRowOnceWhenItIsFinal)
         WorkerPool pool(threads);
         ForEachPooledCase(pool, [&](KernelVariant variant, Size size, int bpp) {
             ExpectRowsHandedOnFinal(pool, variant, size, bpp, false);
+            ExpectRowsHandedOnFinal(pool, variant, size, bpp, false, Picture::MostlyBlack, Edge::Black);
         });
         for (Size size : {Size{160, 160}, Size{1283, 611}, Size{3840, 2160}}) {
             SCOPED_TRACE(testing::Message() << threads << " threads, chosen path, " << size.width << "x" << size.height);
             ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true);
+            ExpectRowsHandedOnFinal(pool, BestKernelVariant(), size, 3, true, Picture::MostlyBlack, Edge::Black);
         }
+    }
+}
+
+// ---------------------------------------------------------------- black rows known before a pass
+
+// A 24-bit frame that is black but for a few bands of noise, two of them one row high, one at the
+// top edge and one against the bottom, and a white row: most 32-row bands, the four rows over them
+// and the row under them are black.
+std::vector<std::uint8_t> BlackBandsPicture(Size size, std::ptrdiff_t stride, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.height * stride), 0);
+    std::mt19937 random(seed);
+    const int lit[][2] = {{1, 3}, {size.height / 3, size.height / 3 + 1}, {size.height / 2, size.height / 2 + 9},
+                          {size.height - 2, size.height - 1}};
+    for (const auto& rows : lit)
+        for (int y = rows[0]; y < rows[1]; ++y)
+            for (int i = 0; i < 3 * size.width; i += 1 + static_cast<int>(random() % 7))
+                bytes[static_cast<std::size_t>(y * stride + i)] = static_cast<std::uint8_t>(random());
+    // White rows ending four rows over the start of a 16- and a 32-row band: their blur still
+    // reaches that band's first row, and only just.
+    for (int y = 1 + 32 * 5 - 12; y <= 1 + 32 * 5 - 4 && size.height > 200; ++y)
+        std::fill_n(bytes.begin() + y * stride, 3 * size.width, std::uint8_t{255});
+    return bytes;
+}
+
+std::vector<std::uint8_t> BlackRowsOf(const std::vector<std::uint8_t>& bytes, Size size, std::ptrdiff_t stride)
+{
+    std::vector<std::uint8_t> black(static_cast<std::size_t>(size.height), 1);
+    for (int y = 0; y < size.height; ++y)
+        for (int i = 0; i < 3 * size.width; ++i)
+            if (bytes[static_cast<std::size_t>(y * stride + i)] != 0) black[static_cast<std::size_t>(y)] = 0;
+    return black;
+}
+
+// With the black rows known, the pooled blur gives the plain pass's bytes on every thread count,
+// with and without a row sink and whatever the edge colour, and what it leaves known is true.
+TEST(PooledBlur, KnownBlackRowsGiveTheSameBytesAndStayTrue)
+{
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants())
+            for (Size size : {Size{97, 130}, Size{641, 479}, Size{1283, 611}})
+                for (int sink = 0; sink < 3; ++sink) {  // none, a black edge, a coloured one
+                    SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant)
+                                                    << ", " << size.width << "x" << size.height << ", sink " << sink);
+                    const std::ptrdiff_t stride = 3 * size.width + 1;
+                    std::vector<std::uint8_t> expected = BlackBandsPicture(size, stride, 7);
+                    std::vector<std::uint8_t> actual = expected;
+                    const std::uint8_t edge[3] = {0, 0, static_cast<std::uint8_t>(sink == 2 ? 0x40 : 0)};
+                    FrameView plain{expected.data(), size.width, size.height, stride};
+                    BlurInteriorWith(variant, plain, 3);
+                    if (sink > 0)
+                        for (int y = 1; y < size.height - 1; ++y) {
+                            std::memcpy(expected.data() + y * stride, edge, 3);
+                            std::memcpy(expected.data() + y * stride + 3 * (size.width - 1), edge, 3);
+                        }
+                    const std::vector<std::uint8_t> before = BlackRowsOf(actual, size, stride);
+                    std::vector<std::uint8_t> after = before;
+                    const BlackRows black{before.data(), after.data()};
+                    const FinishedRows finished{edge, [](void*, int, int, const PixelSpan*) {}, nullptr};
+                    BlurInteriorPooledWith(variant, pool, FrameView{actual.data(), size.width, size.height, stride}, 3,
+                                           threads, sink > 0 ? &finished : nullptr, &black);
+                    ASSERT_TRUE(actual == expected);
+                    const std::vector<std::uint8_t> truth = BlackRowsOf(actual, size, stride);
+                    int untrue = 0, known = 0;
+                    for (int y = 0; y < size.height; ++y) {
+                        untrue += after[static_cast<std::size_t>(y)] > truth[static_cast<std::size_t>(y)];
+                        known += after[static_cast<std::size_t>(y)];
+                    }
+                    EXPECT_EQ(untrue, 0) << "rows left known black that are not";
+                    if (variant != KernelVariant::Portable && sink != 2 && size.height >= 400) {
+                        EXPECT_GT(known, size.height / 2);
+                    }
+                }
+    }
+}
+
+// A band known black is left alone: told (wrongly) that a band holding a mark is black, the
+// pass does not change the mark, on every thread count; the rows around it are blurred as usual.
+TEST(PooledBlur, ABandKnownBlackIsNotTouched)
+{
+    const Size size{641, 479};
+    const std::ptrdiff_t stride = 3 * size.width;
+    for (int threads : PoolThreadCounts()) {
+        WorkerPool pool(threads);
+        for (KernelVariant variant : RunnableVariants()) {
+            if (variant == KernelVariant::Portable) continue;  // it has no bands
+            SCOPED_TRACE(testing::Message() << threads << " threads, variant " << static_cast<int>(variant));
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.height * stride), 0);
+            const int marked = 200;  // well inside a band whose rows and margins are black
+            for (int x = 100; x < 120; ++x) bytes[static_cast<std::size_t>(marked * stride + 3 * x)] = 0xC8;
+            std::vector<std::uint8_t> before(static_cast<std::size_t>(size.height), 1);
+            std::vector<std::uint8_t> after = before;
+            const BlackRows black{before.data(), after.data()};
+            const std::vector<std::uint8_t> original = bytes;
+            BlurInteriorPooledWith(variant, pool, FrameView{bytes.data(), size.width, size.height, stride}, 3, threads,
+                                   nullptr, &black);
+            EXPECT_TRUE(bytes == original);
+        }
+    }
+}
+
+TEST(PooledFade, RowsKnownBlackAreLeftAlone)
+{
+    const Size size{641, 479};
+    const std::ptrdiff_t stride = 3 * size.width + 1;
+    std::vector<std::uint8_t> bytes = BlackBandsPicture(size, stride, 11);
+    std::vector<std::uint8_t> expected = bytes;
+    HalveBytesWith(KernelVariant::Portable, FrameView{expected.data(), size.width, size.height, stride}, 3);
+    std::vector<std::uint8_t> known = BlackRowsOf(bytes, size, stride);
+    known[100] = 1;  // wrongly: it must keep its mark
+    bytes[100 * stride + 5] = expected[100 * stride + 5] = 0x77;
+    for (int threads : {1, 4}) {
+        WorkerPool pool(threads);
+        std::vector<std::uint8_t> actual = bytes;
+        HalveBytesPooledWith(BestKernelVariant(), pool, FrameView{actual.data(), size.width, size.height, stride}, 3,
+                             threads, known.data());
+        EXPECT_TRUE(actual == expected) << threads << " threads";
     }
 }
 

@@ -2,6 +2,8 @@
 // The off-screen frame: pixel access, lines and fills at and beyond its edges.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/frame.h"
 
 namespace zelvik {
@@ -103,6 +105,57 @@ TEST(Frame, EmptyFrameHoldsNoPixels)
         EXPECT_EQ(f.Width(), w);
         EXPECT_EQ(f.Height(), h);
     }
+}
+
+// Which rows are known black, as a string of one digit a row ("1" known black).
+std::string KnownBlack(const Frame& f)
+{
+    std::string known;
+    for (int y = 0; y < f.Height(); ++y) known += f.KnownBlack(y) ? '1' : '0';
+    return known;
+}
+
+// The record of black rows the whole-frame passes rely on: whatever a call draws, a row known
+// black holds only zero bytes.
+TEST(Frame, KnowsWhichRowsAreBlack)
+{
+    Frame f = MakeFrame(6, 7);
+    EXPECT_EQ(KnownBlack(f), "1111111") << "a new buffer is black";
+    f.WritePixel(2, 1, 0x000001);
+    f.WritePixel(3, 2, 0);           // black on black changes nothing
+    f.WritePixel(3, 3, 0x80FFFFFF);  // a set top bit writes black
+    f.WritePixel(9, 4, 0xFFFFFF);    // outside
+    EXPECT_EQ(KnownBlack(f), "1011111");
+    f.SetPenColour(0x00FF00);
+    f.MoveTo(0, 3);
+    f.LineTo(3, 6);  // rows 3..5, the end point left out
+    EXPECT_EQ(KnownBlack(f), "1010001");
+    f.FillRect(0, 3, 6, 5, 0);  // whole rows of black
+    f.FillRect(1, 1, 6, 2, 0);  // part of a row: nothing learnt
+    EXPECT_EQ(KnownBlack(f), "1011101");
+    f.FillRect(4, 0, 5, 1, 0x010000);
+    EXPECT_EQ(KnownBlack(f), "0011101");
+    f.Row(2);
+    EXPECT_EQ(KnownBlack(f), "0001101") << "raw access to a row forgets it";
+
+    // A pass keeps the record itself: what it clears and sets is the record once it ends.
+    Frame::Pass pass = f.BeginPass();
+    EXPECT_EQ(pass.blackBefore[3], 1);
+    pass.blackAfter[3] = 0;
+    pass.blackAfter[0] = 1;
+    EXPECT_EQ(KnownBlack(f), "0001101") << "not before the pass ends";
+    f.EndPass();
+    EXPECT_EQ(KnownBlack(f), "1000101");
+    f.View();
+    EXPECT_EQ(KnownBlack(f), "0000000") << "a raw view forgets everything";
+
+    f.FillRect(0, 0, 6, 7, 0);
+    f.SetSize(9, 5);  // the same buffer size: it keeps the old bytes where other rows are now
+    EXPECT_EQ(KnownBlack(f), "00000");
+    f.SetSize(20, 3);
+    EXPECT_EQ(KnownBlack(f), "111");
+    f.Free();
+    EXPECT_EQ(KnownBlack(f), "");
 }
 
 }  // namespace

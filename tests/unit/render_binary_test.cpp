@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "app/worker_pool.h"
 #include "headless/formats.h"
 #include "render_files.h"
 
@@ -25,6 +26,7 @@ namespace {
 using testing::ReadAll;
 using testing::Render;
 using testing::Result;
+using testing::Shell;
 using testing::TempFolder;
 
 TEST(RenderBinary, SameSeedSameBytesOtherSeedOtherPicture)
@@ -87,6 +89,22 @@ TEST(RenderBinary, FailsWithOneLineAndItsStatus)
     const Result help = Render(folder, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: zelvik-render", 0), 0u);
+}
+
+// A thread setting that is refused is said in one line; the run goes on with the default and
+// gives the same picture.
+TEST(RenderBinary, ARefusedThreadSettingIsOneLineAndTheRunGoesOn)
+{
+    TempFolder folder;
+    const std::string render = std::string(ZELVIK_RENDER_PATH) + " --seed 5 --size 41x23 wait 500 dump ";
+    const Result plain = Shell(folder, render + "'" + folder / "plain.ppm" + "'");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Result refused = Shell(folder, "ZELVIK_THREADS='4 ' " + render + "'" + folder / "refused.ppm" + "'");
+    EXPECT_EQ(refused.status, 0);
+    const std::string threads = std::to_string(PoolThreadCount(nullptr, AvailableThreads()));
+    EXPECT_EQ(refused.err, "zelvik-render: ZELVIK_THREADS '4 ' is not a whole number; using " + threads +
+                               (threads == "1" ? " thread\n" : " threads\n"));
+    EXPECT_EQ(ReadAll(folder / "refused.ppm"), ReadAll(folder / "plain.ppm"));
 }
 
 // Without the encoders every format but PPM is refused before the run, with one line.

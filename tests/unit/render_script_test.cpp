@@ -137,6 +137,13 @@ TEST(RenderScript, RejectsBadInputWithOneMessage)
         {"--script /dev/null", "--script '/dev/null': is not a regular file"},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseError(Words(c.line)), c.message) << c.line;
+
+    // Control characters in what is quoted are shown escaped: the message is one whole line.
+    using namespace std::string_literals;
+    EXPECT_EQ(ParseError({"wait", "10\0ms"s}), "step 1 (wait): MS '10\\x00ms' is not a whole number");
+    EXPECT_EQ(ParseError({"key", "A\x1B[2J"}), "step 1 (key): unknown key 'A\\x1B[2J'");
+    EXPECT_EQ(ParseError({"click", "blur\n"}), "step 1 (click): no menu item named 'blur\\n' (nearest: blur, "
+                                                 "moving-speed/ultra, color-speed/ultra)");
 }
 
 TEST(RenderScript, ScriptStepsFollowTheCommandLineAndCarryTheirLine)
@@ -170,6 +177,11 @@ TEST(RenderScript, ScriptStepsFollowTheCommandLineAndCarryTheirLine)
         out << "wait 1 --size 10x10\n";
     }
     EXPECT_EQ(ParseError({"--script", path}), "step 2 at " + path + ":1: unknown step '--size'");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string("wait 10\0 x\n", 12);
+    }
+    EXPECT_EQ(ParseError({"--script", path}), "step 1 (wait) at " + path + ":1: MS '10\\x00' is not a whole number");
     std::remove(path.c_str());
 }
 

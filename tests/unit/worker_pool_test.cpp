@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "app/worker_pool.h"
+#include "effects/blur_kernel.h"
 
 namespace zelvik {
 namespace {
@@ -84,6 +89,69 @@ TEST(WorkerPool, UsesTheCallingThreadAndNoMoreThreadsThanAllowed)
     EXPECT_LE(ThreadsUsed(pool, 40, WorkerPool::kMaxThreads).size(), 2u);
 }
 
+// What the runtime says when it ends the program for an exception (it names the exception only
+// in some builds); a pass that let it out instead says "caught" and exits normally.
+constexpr const char* kTerminated = "terminate called";
+
+// An exception that left a pass while workers still ran its tasks would unwind the caller's frame
+// under them: a throwing task ends the program instead, where it was thrown, whatever the number
+// of threads and whichever thread runs it.
+TEST(WorkerPoolDeathTest, AThrowingTaskEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int threads : {1, 4})
+        for (int thrower : {0, 37}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, task " << thrower << " throws");
+            EXPECT_DEATH(
+                {
+                    WorkerPool pool(threads);
+                    try {
+                        pool.Run(64, [&](int i) {
+                            if (i == thrower) throw std::runtime_error("task failed on purpose");
+                            std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        });
+                    } catch (...) {
+                        std::fputs("caught\n", stderr);
+                    }
+                    std::_Exit(0);
+                },
+                kTerminated);
+        }
+}
+
+// The same for the blur's row sink, the host's code run by the bands (say, a failed conversion):
+// an exception there must not unwind the pass while other bands still write the frame.
+void BlurIntoAThrowingSink(int threads)
+{
+    WorkerPool pool(threads);
+    const int width = 1283, height = 611;
+    std::vector<std::uint8_t> bytes(std::size_t{3} * width * height, 0x5A);
+    const std::uint8_t edge[3] = {};
+    const FinishedRows finished{edge,
+                                [](void*, int first, int count, const PixelSpan*) {
+                                    // Once: rows are handed on once each, so one band throws.
+                                    if (first <= 300 && 300 < first + count)
+                                        throw std::runtime_error("row sink failed on purpose");
+                                },
+                                nullptr};
+    try {
+        BlurInteriorPooledWith(BestKernelVariant(), pool, FrameView{bytes.data(), width, height, 3 * width}, 3,
+                               threads, &finished);
+    } catch (...) {
+        std::fputs("caught\n", stderr);
+    }
+    std::_Exit(0);
+}
+
+TEST(WorkerPoolDeathTest, AThrowingRowSinkEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        EXPECT_DEATH(BlurIntoAThrowingSink(threads), kTerminated);
+    }
+}
+
 TEST(WorkerPool, ThreadCountIsClamped)
 {
     WorkerPool pool(0);
@@ -122,21 +190,46 @@ TEST(WorkerPool, RowBlocksCoverEveryRowOnce)
     }
 }
 
+// Whole numbers as the command lines take them; anything else set is refused with its reason and
+// gives the default.
 TEST(WorkerPool, ThreadCountSetting)
 {
     struct Case {
         const char* setting;
         int available;
         int expected;
+        const char* refusal;
     };
+    constexpr int kMax = WorkerPool::kMaxThreads;
     constexpr Case kCases[] = {
-        {nullptr, 15, kDefaultThreadCap}, {nullptr, 2, 2},  {nullptr, 0, 1},  {"", 4, 4},
-        {"3", 15, 3},                     {"1", 15, 1},     {"12", 2, 12},    {"100", 4, WorkerPool::kMaxThreads},
-        {"0", 15, kDefaultThreadCap},     {"-2", 3, 3},     {"abc", 2, 2},    {"4x", 6, 6},
+        {nullptr, 15, kDefaultThreadCap, ""},
+        {nullptr, 2, 2, ""},
+        {nullptr, 0, 1, ""},
+        {"", 4, 4, ""},
+        {"3", 15, 3, ""},
+        {"1", 15, 1, ""},
+        {"12", 2, 12, ""},
+        {"064", 2, kMax, ""},
+        {"100", 4, kMax, ""},
+        {"99999999999999999999", 4, kMax, ""},
+        {"0", 15, kDefaultThreadCap, "'0' is less than 1"},
+        {"-2", 3, 3, "'-2' is less than 1"},
+        {"-99999999999999999999", 3, 3, "'-99999999999999999999' is less than 1"},
+        {"abc", 2, 2, "'abc' is not a whole number"},
+        {"4x", 6, 6, "'4x' is not a whole number"},
+        {"4 ", 6, 6, "'4 ' is not a whole number"},
+        {" 4", 6, 6, "' 4' is not a whole number"},
+        {"+4", 6, 6, "'+4' is not a whole number"},
+        {"4\n", 6, 6, "'4\\n' is not a whole number"},
+        {"2.5", 6, 6, "'2.5' is not a whole number"},
     };
-    for (const Case& c : kCases)
-        EXPECT_EQ(PoolThreadCount(c.setting, c.available), c.expected)
-            << (c.setting ? c.setting : "(unset)") << " with " << c.available;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "(unset)") << " with " << c.available);
+        std::string refusal = "stale";
+        EXPECT_EQ(PoolThreadCount(c.setting, c.available, &refusal), c.expected);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(PoolThreadCount(c.setting, c.available), c.expected);
+    }
     EXPECT_GE(AvailableThreads(), 1);
 }
 

@@ -214,6 +214,49 @@ TEST(ShmPresenter, RowsHandedOnEarlyAreShown)
     }
 }
 
+// The X errors that reached the connection so far (the presenter's requests are unchecked).
+int ErrorsSoFar(xcb_connection_t* connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    int errors = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        if (event->response_type == 0) ++errors;
+        std::free(event);
+    }
+    return errors;
+}
+
+// A put places its rows and columns with signed 16-bit coordinates: an image as tall or as wide as
+// they reach (32767) is shown, its last row included, and one more is refused, so that the window
+// paints through Qt instead of putting rows where a coordinate wraps.
+TEST(ShmPresenter, TakesTheSidesThatAPutCanPlace)
+{
+    if (!ExpectNative()) GTEST_SKIP() << "no MIT-SHM on this server";
+    WorkerPool pool(2);
+    std::mt19937 random(29);
+    const Size client{16, 16};
+    TestWindow window(client);
+    auto presenter = X11ShmPresenter::Create(window.Connection(), window.Window());
+    ASSERT_NE(presenter, nullptr);
+    Frame frame;
+    for (Size size : {Size{3, 32767}, Size{32767, 2}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        frame.SetSize(size.width, size.height);
+        Scatter(frame, random, 500);
+        ASSERT_TRUE(presenter->Present(frame, client.width, client.height, pool));
+        frame.WritePixel(size.width - 1, size.height - 1, 0x123456);  // the far corner alone changes
+        ASSERT_TRUE(presenter->Present(frame, client.width, client.height, pool));
+        EXPECT_EQ(presenter->RowsPutLast(), 1);
+        EXPECT_EQ(ErrorsSoFar(window.Connection()), 0);
+        EXPECT_EQ(WrongPixels(WindowPixels(window.Connection(), window.Window(), client), client, frame), 0);
+    }
+    for (Size size : {Size{3, 32768}, Size{32768, 2}}) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        frame.SetSize(size.width, size.height);
+        EXPECT_FALSE(presenter->Present(frame, client.width, client.height, pool));
+    }
+}
+
 // Pixels the window lost (another window lay over it) come back at the present after an expose.
 TEST(ShmPresenter, AnExposePutsTheWholeFrameAgain)
 {
