@@ -73,14 +73,14 @@ AppWindow::~AppWindow()
 bool AppWindow::Create(std::uint32_t millisecondsSinceMidnightUtc, int show)
 {
     const std::wstring caption = render::Utf16FromUtf8(form_.Caption());
-    WindowSpec spec;
-    spec.caption = caption.c_str();
+    WindowRequest request;
+    request.caption = caption.c_str();
     // The system's DPI until the window exists; corrected below for the monitor it is on.
     RECT outer{0, 0, kInitialClientSize, kInitialClientSize};
-    AdjustWindowRectExForDpi(&outer, spec.style, FALSE, spec.exStyle, GetDpiForSystem());
-    spec.bounds = RECT{kInitialPosition.x, kInitialPosition.y, kInitialPosition.x + outer.right - outer.left,
+    AdjustWindowRectExForDpi(&outer, request.style, FALSE, request.exStyle, GetDpiForSystem());
+    request.bounds = RECT{kInitialPosition.x, kInitialPosition.y, kInitialPosition.x + outer.right - outer.left,
                        kInitialPosition.y + outer.bottom - outer.top};
-    window_ = CreateHostWindow(spec, *this);
+    window_ = CreateHostWindow(request, *this);
     if (window_ == nullptr) return false;
     host_.Attach(window_, form_.Workers);
     const SIZE size = host_.OuterSizeFor(kInitialClientSize, kInitialClientSize);

@@ -27,7 +27,7 @@ HICON ProgramIcon(int size)
                                          LR_DEFAULTCOLOR | LR_SHARED));
 }
 
-HWND CreateHostWindow(const WindowSpec& spec, MessageHandler& handler)
+HWND CreateHostWindow(const WindowRequest& request, MessageHandler& handler)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
@@ -39,12 +39,12 @@ HWND CreateHostWindow(const WindowSpec& spec, MessageHandler& handler)
     windowClass.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = nullptr;
-    windowClass.lpszClassName = spec.className;
+    windowClass.lpszClassName = request.className;
     // A second window of the class finds it registered already.
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
-    const RECT& b = spec.bounds;
-    return CreateWindowExW(spec.exStyle, spec.className, spec.caption, spec.style, b.left, b.top, b.right - b.left,
-                           b.bottom - b.top, spec.parent, nullptr, instance, &handler);
+    const RECT& b = request.bounds;
+    return CreateWindowExW(request.exStyle, request.className, request.caption, request.style, b.left, b.top, b.right - b.left,
+                           b.bottom - b.top, request.parent, nullptr, instance, &handler);
 }
 
 }  // namespace zelvik::win32

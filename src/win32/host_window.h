@@ -18,7 +18,8 @@ protected:
     ~MessageHandler() = default;
 };
 
-struct WindowSpec {
+// What a host window is created with: its class, caption, styles, parent and place.
+struct WindowRequest {
     const wchar_t* className = L"ZelvikWindow";
     const wchar_t* caption = L"";
     DWORD style = WS_OVERLAPPEDWINDOW;
@@ -31,6 +32,6 @@ struct WindowSpec {
 HICON ProgramIcon(int size);
 
 // Registers the class (once per process) and creates the window; null on failure.
-HWND CreateHostWindow(const WindowSpec& spec, MessageHandler& handler);
+HWND CreateHostWindow(const WindowRequest& request, MessageHandler& handler);
 
 }  // namespace zelvik::win32

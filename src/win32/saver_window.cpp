@@ -47,9 +47,9 @@ SaverWindow::~SaverWindow()
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
-bool SaverWindow::Create(const WindowSpec& spec)
+bool SaverWindow::Create(const WindowRequest& request)
 {
-    window_ = CreateHostWindow(spec, *this);
+    window_ = CreateHostWindow(request, *this);
     if (window_ == nullptr) return false;
     host_.Attach(window_, form_.Workers);
     return true;
@@ -58,25 +58,25 @@ bool SaverWindow::Create(const WindowSpec& spec)
 bool SaverWindow::CreateOnScreen(const RECT& monitor, SaverInput& input)
 {
     input_ = &input;
-    WindowSpec spec;
-    spec.className = L"ZelvikScreensaver";
-    spec.style = WS_POPUP;
-    spec.exStyle = WS_EX_TOPMOST;
-    spec.bounds = monitor;
-    return Create(spec);
+    WindowRequest request;
+    request.className = L"ZelvikScreensaver";
+    request.style = WS_POPUP;
+    request.exStyle = WS_EX_TOPMOST;
+    request.bounds = monitor;
+    return Create(request);
 }
 
 bool SaverWindow::CreatePreview(HWND parent)
 {
     RECT client{};
     if (!IsWindow(parent) || !GetClientRect(parent, &client)) return false;
-    WindowSpec spec;
-    spec.className = L"ZelvikScreensaverPreview";
-    spec.style = WS_CHILD;
-    spec.parent = parent;
-    spec.bounds = client;
+    WindowRequest request;
+    request.className = L"ZelvikScreensaverPreview";
+    request.style = WS_CHILD;
+    request.parent = parent;
+    request.bounds = client;
     parent_ = parent;
-    return Create(spec);
+    return Create(request);
 }
 
 void SaverWindow::Start(std::uint32_t millisecondsSinceMidnightUtc, const std::vector<SettingClick>& settings)

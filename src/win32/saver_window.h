@@ -66,7 +66,7 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    bool Create(const WindowSpec& spec);
+    bool Create(const WindowRequest& request);
     void Resized(int width, int height);
 
     FormTimers timers_;

@@ -21,11 +21,11 @@ class PlainWindow final : public MessageHandler {
 public:
     PlainWindow(int clientWidth, int clientHeight)
     {
-        WindowSpec spec;
-        spec.className = L"ZelvikPresenterTest";
-        spec.style = WS_POPUP | WS_VISIBLE;
-        spec.bounds = RECT{30, 30, 30 + clientWidth, 30 + clientHeight};
-        window_ = CreateHostWindow(spec, *this);
+        WindowRequest request;
+        request.className = L"ZelvikPresenterTest";
+        request.style = WS_POPUP | WS_VISIBLE;
+        request.bounds = RECT{30, 30, 30 + clientWidth, 30 + clientHeight};
+        window_ = CreateHostWindow(request, *this);
     }
     ~PlainWindow() { DestroyWindow(window_); }
     HWND Get() const { return window_; }

@@ -35,11 +35,11 @@ OwnedBitmap PictureBitmap(const BrushPicture& picture)
 
 MenuProbe::MenuProbe(MessageHandler* owner) : owner_(owner)
 {
-    WindowSpec spec;
-    spec.className = L"ZelvikMenuProbe";
-    spec.caption = L"menu probe";
-    spec.bounds = RECT{0, 0, 200, 200};
-    window_ = CreateHostWindow(spec, *this);
+    WindowRequest request;
+    request.className = L"ZelvikMenuProbe";
+    request.caption = L"menu probe";
+    request.bounds = RECT{0, 0, 200, 200};
+    window_ = CreateHostWindow(request, *this);
 }
 
 MenuProbe::~MenuProbe()
