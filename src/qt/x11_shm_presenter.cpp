@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "app/frame.h"
+#include "app/pixel_span.h"
 #include "app/worker_pool.h"
 
 namespace zelvik {
@@ -221,26 +222,10 @@ bool X11ShmPresenter::Present(const Frame& frame, int clientWidth, int clientHei
             PutRows(segment, 0, height, 0, width - 1);
         } else {
             // Runs of changed rows, each put as one rectangle that spans their changes.
-            const std::vector<PixelSpan>& changed = images_.Differences();
-            int y = 0;
-            while (y < height) {
-                if (changed[static_cast<std::size_t>(y)].Empty()) {
-                    ++y;
-                    continue;
-                }
-                int left = changed[static_cast<std::size_t>(y)].first;
-                int right = changed[static_cast<std::size_t>(y)].last;
-                int end = y + 1;  // one past the run's last changed row
-                for (int next = end; next < height && next - end <= kJoinedGapRows; ++next) {
-                    const PixelSpan& span = changed[static_cast<std::size_t>(next)];
-                    if (span.Empty()) continue;
-                    left = std::min(left, span.first);
-                    right = std::max(right, span.last);
-                    end = next + 1;
-                }
-                PutRows(segment, y, end - y, std::max(left, 0), std::min(right, width - 1));
-                y = end;
-            }
+            ForEachChangedRun(images_.Differences().data(), height, kJoinedGapRows,
+                              [&](int top, int rows, int left, int right) {
+                                  PutRows(segment, top, rows, std::max(left, 0), std::min(right, width - 1));
+                              });
         }
         if (rowsPutLast_ > 0) {
             segment.roundTrip = xcb_get_input_focus(connection_).sequence;

@@ -63,25 +63,9 @@ void RefreshCanvasRows(const Frame& frame, int first, int count, std::uint8_t* i
 std::vector<CanvasRect> ChangedRects(const PixelSpan* spans, int rows, int gap, int most)
 {
     std::vector<CanvasRect> rects;
-    int top = -1, bottom = -1, left = 0, right = 0;  // the run so far: rows top..bottom, pixels left..right
-    const auto close = [&] {
-        if (top >= 0) rects.push_back({left, top, right - left + 1, bottom - top + 1});
-    };
-    for (int y = 0; y < rows; ++y) {
-        const PixelSpan& span = spans[y];
-        if (span.Empty()) continue;
-        if (top >= 0 && y - bottom - 1 <= gap) {
-            bottom = y;
-            left = std::min(left, span.first);
-            right = std::max(right, span.last);
-            continue;
-        }
-        close();
-        top = bottom = y;
-        left = span.first;
-        right = span.last;
-    }
-    close();
+    ForEachChangedRun(spans, rows, gap, [&](int top, int count, int left, int right) {
+        rects.push_back({left, top, right - left + 1, count});
+    });
     if (static_cast<int>(rects.size()) > most) {
         CanvasRect all = rects.front();
         int allRight = all.left + all.width;

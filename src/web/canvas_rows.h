@@ -8,6 +8,7 @@
 
 #include "app/frame.h"
 #include "app/pixel_conversion.h"
+#include "app/pixel_span.h"
 
 namespace zelvik::web {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frame.h"
+#include "app/pixel_span.h"
 #include "app/worker_pool.h"
 
 namespace zelvik::win32 {
@@ -107,17 +108,10 @@ void DibPresenter::Present(HDC dc, const Frame& frame, int clientWidth, int clie
         if (whole) {
             lastPut_ = RECT{0, 0, width, height};
         } else {
-            const std::vector<PixelSpan>& changed = pair_.Differences();
-            int top = -1, bottom = -1, left = width, right = -1;
-            for (int y = 0; y < height; ++y) {
-                const PixelSpan& span = changed[static_cast<std::size_t>(y)];
-                if (span.Empty()) continue;
-                if (top < 0) top = y;
-                bottom = y;
-                left = std::min(left, span.first);
-                right = std::max(right, span.last);
-            }
-            if (top >= 0) lastPut_ = RECT{std::max(left, 0), top, std::min(right, width - 1) + 1, bottom + 1};
+            // One rectangle around every change: a BitBlt costs more to make than to widen.
+            ForEachChangedRun(pair_.Differences().data(), height, height, [&](int top, int rows, int left, int right) {
+                lastPut_ = RECT{std::max(left, 0), top, std::min(right, width - 1) + 1, top + rows};
+            });
         }
         if (lastPut_.right > lastPut_.left)
             BitBlt(dc, lastPut_.left, lastPut_.top, lastPut_.right - lastPut_.left, lastPut_.bottom - lastPut_.top,
