@@ -143,7 +143,9 @@ ConvertVariant BestConvertVariant()
 
 namespace {
 
-void ConvertRow(ConvertVariant variant, const std::uint8_t* from, std::uint8_t* to, int width, bool stream)
+// `stream` picks the vector rows' non-temporal stores; the portable row has none.
+void ConvertRow(ConvertVariant variant, const std::uint8_t* from, std::uint8_t* to, int width,
+                [[maybe_unused]] bool stream)
 {
     switch (variant) {
 #ifdef ZELVIK_X86_CONVERT
