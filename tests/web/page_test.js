@@ -242,8 +242,9 @@ test('a viewport too large for the frame takes the error path and recovers', asy
   await page.waitForSelector('#box[open]');
   assert.match(await page.textContent('#box .text'), /memory/i);
   await page.keyboard.press('Enter');
-  // The canvas takes the frame's size when the frame is next shown, at the next display frame.
-  await page.waitForFunction(() => document.getElementById('frame').dataset.size === '0x0', null, { timeout: 5000 });
+  // The canvas takes the frame's size when the frame is next shown, at the next display frame; on a
+  // busy machine that came more than 5 s after the box now and then, so the wait is the usual one.
+  await page.waitForFunction(() => document.getElementById('frame').dataset.size === '0x0');
   await page.keyboard.press('Control+Home');
   await waitCaption(page, '(n) Zelvik  { size = 96x77 }');
   await page.waitForTimeout(300);
